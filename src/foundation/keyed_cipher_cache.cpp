@@ -7,6 +7,10 @@
 
 namespace kx::foundation {
 
+std::shared_ptr<const BlowfishFeedback> KeyCipher(std::string_view keyText) {
+  return std::make_shared<const BlowfishFeedback>(Ripemd256(Utf8ToWin1252(keyText)));
+}
+
 KeyedCipherCache::KeyedCipherCache(std::size_t capacity) : capacity_(capacity) {
   if (capacity_ == 0) throw std::invalid_argument("KeyedCipherCache needs room for one cipher");
 }

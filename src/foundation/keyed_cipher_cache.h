@@ -26,6 +26,9 @@
 
 namespace kx::foundation {
 
+// A cipher keyed with the digest of keyText, made afresh and not kept anywhere.
+std::shared_ptr<const BlowfishFeedback> KeyCipher(std::string_view keyText);
+
 class KeyedCipherCache {
  public:
   static constexpr std::size_t kSharedCapacity = 64;

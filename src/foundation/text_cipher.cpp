@@ -17,6 +17,8 @@ std::span<std::uint8_t> Bytes(std::string& s) {
 TextCipher::TextCipher(std::string_view keyText)
     : cipher_(KeyedCipherCache::Shared().CipherFor(keyText)) {}
 
+TextCipher TextCipher::ForOneUse(std::string_view keyText) { return TextCipher(KeyCipher(keyText)); }
+
 std::string TextCipher::Encipher(std::string_view bytes) const {
   std::string out(bytes);
   auto state = cipher_->InitialState();

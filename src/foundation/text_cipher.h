@@ -22,12 +22,18 @@ class TextCipher {
   // keyText is UTF-8; its Windows-1252 bytes are hashed into the key.
   explicit TextCipher(std::string_view keyText);
 
+  // For a key text used once (the secrets of public-key messages): keyed afresh, so it does
+  // not push the lasting keys out of the shared cache.
+  static TextCipher ForOneUse(std::string_view keyText);
+
   // Enciphers or deciphers a byte string (one char per byte). Texts are converted to their
   // Windows-1252 bytes by the caller before enciphering and back after deciphering.
   std::string Encipher(std::string_view bytes) const;
   std::string Decipher(std::string_view bytes) const;
 
  private:
+  explicit TextCipher(std::shared_ptr<const BlowfishFeedback> cipher) : cipher_(std::move(cipher)) {}
+
   std::shared_ptr<const BlowfishFeedback> cipher_;
 };
 

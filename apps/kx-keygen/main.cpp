@@ -1,0 +1,115 @@
+// kx-keygen: makes a fresh deployment.
+//
+//   kx-keygen --out DIR [--contract N] [--key-number N] [--mediation-url URL]
+//
+// Writes DIR/kavalonix.deployment (the consultant program's deployment file: contract and key
+// number, the server's public key and the client's two private keys, the stored-value key
+// texts) and DIR/server.keys (the mediation service's private key and the clients' public
+// keys). Both files are readable by their owner only. Existing files are not overwritten.
+
+#include <filesystem>
+#include <iostream>
+#include <span>
+#include <string>
+#include <sys/stat.h>
+
+#include "config/deployment_file.h"
+#include "foundation/ec_crypt.h"
+#include "foundation/int_text.h"
+#include "mediation_server/server_keys.h"
+#include "platform/system_random.h"
+
+namespace {
+
+using namespace kx;
+
+// The stored-value key texts stay those every earlier installation used: settings written by
+// one deployment must stay readable, and participants decode kx64 texts with the same key.
+constexpr char kEnvelopeKeyPrefix[] = "BlauerMond";
+constexpr char kKx64KeyText[] = "Quiet harbour lamps drift slowly";
+
+struct Options {
+  std::filesystem::path out;
+  std::int32_t contract = 9010;
+  std::int32_t key_number = 1;
+  std::string mediation_url;
+};
+
+int Usage() {
+  std::cerr << "usage: kx-keygen --out DIR [--contract N] [--key-number N] [--mediation-url URL]\n";
+  return 2;
+}
+
+bool ParseNumber(const std::string& text, std::int32_t& value) {
+  const auto number = foundation::TryStrToInt(text);
+  if (!number || *number <= 0) return false;
+  value = *number;
+  return true;
+}
+
+bool ParseArguments(int argc, char** argv, Options& options) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string arg = argv[i];
+    const std::string value = argv[i + 1];
+    if (arg == "--out") {
+      options.out = value;
+    } else if (arg == "--contract") {
+      if (!ParseNumber(value, options.contract)) return false;
+    } else if (arg == "--key-number") {
+      if (!ParseNumber(value, options.key_number)) return false;
+    } else if (arg == "--mediation-url") {
+      options.mediation_url = value;
+    } else {
+      return false;
+    }
+  }
+  return argc % 2 == 1 && !options.out.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseArguments(argc, argv, options)) return Usage();
+  try {
+    const auto deployment_file = options.out / "kavalonix.deployment";
+    const auto keys_file = options.out / "server.keys";
+    std::filesystem::create_directories(options.out);
+    for (const auto& file : {deployment_file, keys_file}) {
+      if (std::filesystem::exists(file)) {
+        std::cerr << "kx-keygen: " << file.string() << " exists; not overwritten\n";
+        return 1;
+      }
+    }
+
+    platform::SystemRandom random;
+    const auto fill = [&random](std::span<std::uint8_t> bytes) { random.Fill(bytes); };
+    const auto service = foundation::EcGenerateKeyPair(fill);
+    const auto cc = foundation::EcGenerateKeyPair(fill);
+    const auto as = foundation::EcGenerateKeyPair(fill);
+
+    config::Deployment deployment;
+    deployment.envelope_key_prefix = kEnvelopeKeyPrefix;
+    deployment.kx64_key_text = kKx64KeyText;
+    deployment.entries = config::StandardDeploymentEntries();
+    const std::string contract = foundation::IntToStr(options.contract);
+    deployment.entries.emplace_back("vtnr", contract);
+    deployment.entries.emplace_back("pgnr", foundation::IntToStr(options.key_number));
+    deployment.entries.emplace_back("kyac", service.publicKey);
+    deployment.entries.emplace_back("kycc", cc.privateKey);
+    deployment.entries.emplace_back("kyas", as.privateKey);
+    // A local deployment reaches its servers directly; no proxy probing.
+    deployment.entries.emplace_back("prrf", "-");
+    deployment.entries.emplace_back("lied", "powered by Kavalonix");
+    if (!options.mediation_url.empty()) deployment.entries.emplace_back("vmsu", options.mediation_url);
+
+    mediation_server::WriteServerKeys(
+        keys_file, {options.key_number, service.privateKey, cc.publicKey, as.publicKey});
+    config::WriteDeploymentFile(deployment_file, deployment);
+    std::cout << "wrote " << deployment_file.string() << " and " << keys_file.string() << '\n';
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "kx-keygen: " << e.what() << '\n';
+    return 1;
+  }
+}

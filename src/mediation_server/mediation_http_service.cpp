@@ -1,0 +1,52 @@
+#include "mediation_server/mediation_http_service.h"
+
+#include <httplib.h>
+
+#include <stdexcept>
+
+#include "foundation/win1252.h"
+#include "mediation_server/query_string.h"
+
+namespace kx::mediation_server {
+namespace {
+
+constexpr const char* kPath = "/kxserver";
+
+std::string QueryOf(const std::string& target) {
+  const std::size_t question = target.find('?');
+  return question == std::string::npos ? std::string() : target.substr(question + 1);
+}
+
+}  // namespace
+
+MediationHttpService::MediationHttpService(RpcServer& rpc)
+    : rpc_(rpc), server_(std::make_unique<httplib::Server>()) {
+  server_->set_payload_max_length(kMaxBody);
+  const auto answer = [this](std::string_view query, httplib::Response& response) {
+    const auto parameters = ParseQuery(query);
+    response.set_header("Cache-Control", "no-cache");
+    response.set_content(
+        foundation::Utf8ToWin1252(parameters ? rpc_.HandleQuery(*parameters) : std::string("4")),
+        "text/plain; charset=windows-1252");
+  };
+  server_->Get(kPath, [answer](const httplib::Request& request, httplib::Response& response) {
+    answer(QueryOf(request.target), response);
+  });
+  server_->Post(kPath, [answer](const httplib::Request& request, httplib::Response& response) {
+    answer(request.body, response);
+  });
+}
+
+MediationHttpService::~MediationHttpService() = default;
+
+int MediationHttpService::Bind(const std::string& host, int port) {
+  const int bound = port == 0 ? server_->bind_to_any_port(host) : server_->bind_to_port(host, port) ? port : -1;
+  if (bound < 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+  return bound;
+}
+
+void MediationHttpService::Run() { server_->listen_after_bind(); }
+
+void MediationHttpService::Stop() { server_->stop(); }
+
+}  // namespace kx::mediation_server

@@ -1,0 +1,56 @@
+#include "mediation_server/query_string.h"
+
+#include "foundation/win1252.h"
+
+namespace kx::mediation_server {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> PercentDecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] != '%') {
+      out += text[i];
+    } else {
+      if (i + 2 >= text.size()) return std::nullopt;
+      const int high = HexValue(text[i + 1]);
+      const int low = HexValue(text[i + 2]);
+      if (high < 0 || low < 0) return std::nullopt;
+      out += static_cast<char>(high * 16 + low);
+      i += 2;
+    }
+  }
+  return out;
+}
+
+std::optional<foundation::TStringStringMap> ParseQuery(std::string_view query) {
+  foundation::TStringStringMap pairs;
+  std::size_t count = 0;
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    if (pair.empty()) continue;
+    if (++count > kMaxParameters) return std::nullopt;
+    const std::size_t eq = pair.find('=');
+    const auto name = PercentDecode(pair.substr(0, eq));
+    const auto value =
+        PercentDecode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+    if (!name || !value) return std::nullopt;
+    pairs.Put(foundation::Win1252ToUtf8(*name), foundation::Win1252ToUtf8(*value));
+  }
+  return pairs;
+}
+
+}  // namespace kx::mediation_server
