@@ -5,15 +5,14 @@ namespace {
 
 constexpr std::string_view kUpperDigits = "0123456789ABCDEF";
 
-// Value of one hexadecimal digit of either case, or -1.
-int DigitValue(char c) {
+}  // namespace
+
+int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
-
-}  // namespace
 
 std::string HexEncode(std::string_view bytes) {
   std::string text;
@@ -29,8 +28,8 @@ std::string HexEncode(std::string_view bytes) {
 std::optional<std::string> HexDecode(std::string_view text) {
   std::string bytes(text.size() / 2, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const int high = DigitValue(text[2 * i]);
-    const int low = DigitValue(text[2 * i + 1]);
+    const int high = HexDigitValue(text[2 * i]);
+    const int low = HexDigitValue(text[2 * i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     bytes[i] = static_cast<char>(high * 16 + low);
   }

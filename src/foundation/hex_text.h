@@ -16,4 +16,7 @@ std::string HexEncode(std::string_view bytes);
 // The result is half the text's length, so the input bounds it.
 std::optional<std::string> HexDecode(std::string_view text);
 
+// The value of one hexadecimal digit of either case, or -1 for any other character.
+int HexDigitValue(char c);
+
 }  // namespace kx::foundation

@@ -1,22 +1,16 @@
 #include "foundation/int_text.h"
 
+#include "foundation/hex_text.h"
 #include "foundation/parse_errors.h"
 
 namespace kx::foundation {
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::optional<std::uint32_t> ReadHex(std::string_view digits) {
   if (digits.empty() || digits.size() > 8) return std::nullopt;
   std::uint32_t value = 0;
   for (char c : digits) {
-    const int d = HexDigit(c);
+    const int d = HexDigitValue(c);
     if (d < 0) return std::nullopt;
     value = value << 4 | static_cast<std::uint32_t>(d);
   }

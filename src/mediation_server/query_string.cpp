@@ -1,18 +1,9 @@
 #include "mediation_server/query_string.h"
 
+#include "foundation/hex_text.h"
 #include "foundation/win1252.h"
 
 namespace kx::mediation_server {
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::optional<std::string> PercentDecode(std::string_view text) {
   std::string out;
@@ -24,8 +15,8 @@ std::optional<std::string> PercentDecode(std::string_view text) {
       out += text[i];
     } else {
       if (i + 2 >= text.size()) return std::nullopt;
-      const int high = HexValue(text[i + 1]);
-      const int low = HexValue(text[i + 2]);
+      const int high = foundation::HexDigitValue(text[i + 1]);
+      const int low = foundation::HexDigitValue(text[i + 2]);
       if (high < 0 || low < 0) return std::nullopt;
       out += static_cast<char>(high * 16 + low);
       i += 2;
