@@ -1,26 +1,35 @@
-// kx-mediation: the mediation service of a local deployment.
+// kx-mediation: the mediation service of a deployment.
 //
 //   kx-mediation --keys FILE --db FILE [--listen HOST:PORT]
+//                [--relay-tcp HOST:PORT] [--relay-http HOST:PORT]
+//   kx-mediation add-contract|add-user|add-group|add-start-option|set-setting --db FILE ...
 //
-// Listens on 127.0.0.1 unless told otherwise, prints "listening on HOST:PORT" once ready and
-// ends cleanly on SIGTERM or SIGINT.
+// Serving: listens on 127.0.0.1 unless told otherwise, prints "listening on HOST:PORT" once
+// ready and ends cleanly on SIGTERM or SIGINT. Prepared sessions are given the relay addresses
+// named here. The other forms set up the database (mediation_server/admin_command.h) and
+// end; see docs/mediation-service.md.
 
 #include <pthread.h>
 #include <signal.h>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/int_text.h"
 #include "mediation/rpc/rpc_crypto.h"
-#include "mediation_server/core_operations.h"
+#include "mediation_server/admin_command.h"
+#include "mediation_server/failure_throttle.h"
 #include "mediation_server/mediation_database.h"
 #include "mediation_server/mediation_http_service.h"
+#include "mediation_server/mediation_operations.h"
+#include "mediation_server/password_hasher.h"
+#include "mediation_server/relay_address.h"
 #include "mediation_server/rpc_server.h"
 #include "mediation_server/rpc_session_table.h"
 #include "mediation_server/server_keys.h"
+#include "mediation_server/service_context.h"
 #include "platform/system_clock.h"
 #include "platform/system_random.h"
 
@@ -33,10 +42,14 @@ struct Options {
   std::string db;
   std::string host = "127.0.0.1";
   int port = 8080;
+  mediation_server::RelayAddresses relays;
 };
 
 int Usage() {
-  std::cerr << "usage: kx-mediation --keys FILE --db FILE [--listen HOST:PORT]\n";
+  std::cerr << "usage: kx-mediation --keys FILE --db FILE [--listen HOST:PORT]"
+               " [--relay-tcp HOST:PORT] [--relay-http HOST:PORT]\n"
+               "       kx-mediation add-contract|add-user|add-group|add-start-option|set-setting"
+               " --db FILE ...\n";
   return 2;
 }
 
@@ -61,6 +74,10 @@ bool ParseArguments(int argc, char** argv, Options& options) {
       options.db = value;
     } else if (arg == "--listen") {
       if (!ParseListen(value, options)) return false;
+    } else if (arg == "--relay-tcp" || arg == "--relay-http") {
+      auto& relay = arg == "--relay-tcp" ? options.relays.tcp : options.relays.http;
+      relay = mediation_server::ParseRelayAddress(value);
+      if (!relay) return false;
     } else {
       return false;
     }
@@ -68,12 +85,7 @@ bool ParseArguments(int argc, char** argv, Options& options) {
   return !options.keys.empty() && !options.db.empty();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options options;
-  if (!ParseArguments(argc, argv, options)) return Usage();
-
+int Serve(const Options& options) {
   // The signals are taken by sigwait below, never by a request thread.
   sigset_t stop_signals;
   sigemptyset(&stop_signals);
@@ -81,27 +93,45 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
+  platform::SystemClock clock;
+  platform::SystemRandom random;
+  mediation::RpcCrypto crypto(random);
+  mediation_server::MediationDatabase database(options.db);
+  mediation_server::RpcSessionTable sessions(clock, random, {});
+  const auto log = [](std::string_view line) { std::cerr << "kx-mediation: " << line << '\n'; };
+  mediation_server::RpcServer rpc(mediation_server::ReadServerKeys(options.keys), crypto, sessions,
+                                  log);
+  const mediation_server::PasswordHasher hasher(random);
+  mediation_server::FailureThrottle throttle(clock, {});
+  mediation_server::ServiceContext context(database, hasher, throttle, random, clock,
+                                           options.relays);
+  mediation_server::RegisterMediationOperations(rpc, context);
+
+  mediation_server::MediationHttpService service(rpc);
+  const int port = service.Bind(options.host, options.port);
+  std::thread serving([&service] { service.Run(); });
+  std::cout << "listening on " << options.host << ':' << port << std::endl;
+
+  int signal = 0;
+  sigwait(&stop_signals, &signal);
+  service.Stop();
+  serving.join();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   try {
-    platform::SystemClock clock;
-    platform::SystemRandom random;
-    mediation::RpcCrypto crypto(random);
-    mediation_server::MediationDatabase database(options.db);
-    mediation_server::RpcSessionTable sessions(clock, random, {});
-    const auto log = [](std::string_view line) { std::cerr << "kx-mediation: " << line << '\n'; };
-    mediation_server::RpcServer rpc(mediation_server::ReadServerKeys(options.keys), crypto,
-                                    sessions, log);
-    mediation_server::RegisterCoreOperations(rpc, database);
-
-    mediation_server::MediationHttpService service(rpc);
-    const int port = service.Bind(options.host, options.port);
-    std::thread serving([&service] { service.Run(); });
-    std::cout << "listening on " << options.host << ':' << port << std::endl;
-
-    int signal = 0;
-    sigwait(&stop_signals, &signal);
-    service.Stop();
-    serving.join();
-    return 0;
+    if (argc > 1 && mediation_server::IsAdminCommand(argv[1])) {
+      const std::vector<std::string> args(argv + 1, argv + argc);
+      platform::SystemRandom random;
+      const mediation_server::PasswordHasher hasher(random);
+      return mediation_server::RunAdminCommand(args, std::cin, std::cout, std::cerr, hasher);
+    }
+    Options options;
+    if (!ParseArguments(argc, argv, options)) return Usage();
+    return Serve(options);
   } catch (const std::exception& e) {
     std::cerr << "kx-mediation: " << e.what() << '\n';
     return 1;

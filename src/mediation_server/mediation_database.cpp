@@ -4,55 +4,115 @@
 
 #include <stdexcept>
 
+#include "mediation_server/sql_statement.h"
+
 namespace kx::mediation_server {
 namespace {
 
-// Each entry brings the schema from its index to the next version.
+// Each entry brings the schema from its index to the next version. Entries are never changed
+// once released; a change of the schema is a new entry.
 constexpr const char* kMigrations[] = {
+    // 1: service settings
     "CREATE TABLE settings (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
+    // 2: contracts, their users and start options, profiles, planned and running sessions
+    R"sql(
+CREATE TABLE contracts (
+  number INTEGER PRIMARY KEY,
+  name TEXT NOT NULL DEFAULT '',
+  auth_type INTEGER NOT NULL,
+  trust_claims INTEGER NOT NULL DEFAULT 0,
+  directory_domain TEXT NOT NULL DEFAULT '',
+  open_roles INTEGER NOT NULL DEFAULT 0,
+  participant_authorization INTEGER NOT NULL DEFAULT 0,
+  consultant_config TEXT NOT NULL DEFAULT '',
+  participant_config TEXT NOT NULL DEFAULT '',
+  message TEXT NOT NULL DEFAULT '',
+  option_values TEXT NOT NULL DEFAULT '',
+  auth_methods TEXT NOT NULL DEFAULT '');
+CREATE TABLE start_options (
+  id INTEGER PRIMARY KEY,
+  contract INTEGER NOT NULL REFERENCES contracts(number) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  second_text TEXT NOT NULL,
+  caption TEXT NOT NULL,
+  target TEXT NOT NULL,
+  first_flag INTEGER NOT NULL,
+  focus INTEGER NOT NULL,
+  value TEXT NOT NULL);
+CREATE TABLE users (
+  id INTEGER PRIMARY KEY,
+  contract INTEGER NOT NULL REFERENCES contracts(number) ON DELETE CASCADE,
+  kind INTEGER NOT NULL,
+  name TEXT NOT NULL COLLATE NOCASE,
+  domain TEXT NOT NULL DEFAULT '',
+  password TEXT NOT NULL DEFAULT '',
+  roles INTEGER NOT NULL DEFAULT 0,
+  denied_roles INTEGER NOT NULL DEFAULT 0,
+  not_in_all INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (contract, kind, name));
+CREATE TABLE profiles (
+  number INTEGER PRIMARY KEY,
+  contract INTEGER NOT NULL REFERENCES contracts(number) ON DELETE CASCADE,
+  name TEXT NOT NULL COLLATE NOCASE,
+  data TEXT NOT NULL,
+  UNIQUE (contract, name));
+CREATE TABLE planned_sessions (
+  number INTEGER PRIMARY KEY,
+  contract INTEGER NOT NULL REFERENCES contracts(number) ON DELETE CASCADE,
+  consultant TEXT NOT NULL COLLATE NOCASE,
+  data TEXT NOT NULL);
+CREATE TABLE sessions (
+  id INTEGER PRIMARY KEY,
+  number INTEGER NOT NULL,
+  contract INTEGER NOT NULL REFERENCES contracts(number) ON DELETE CASCADE,
+  consultant TEXT NOT NULL,
+  password TEXT NOT NULL,
+  session_key TEXT NOT NULL,
+  ticket TEXT NOT NULL,
+  own_connection TEXT NOT NULL,
+  profile TEXT NOT NULL,
+  eist TEXT NOT NULL,
+  eisi TEXT NOT NULL,
+  komm TEXT NOT NULL,
+  comm TEXT NOT NULL,
+  prepared_at REAL NOT NULL,
+  started_at REAL,
+  ended_at REAL);
+CREATE UNIQUE INDEX live_session_number ON sessions (number) WHERE ended_at IS NULL;
+CREATE TABLE session_sides (
+  session INTEGER NOT NULL REFERENCES sessions(id) ON DELETE CASCADE,
+  side INTEGER NOT NULL,
+  display_name TEXT NOT NULL DEFAULT '',
+  version TEXT NOT NULL DEFAULT '',
+  language TEXT NOT NULL DEFAULT '',
+  external_ip TEXT NOT NULL DEFAULT '',
+  local_ip TEXT NOT NULL DEFAULT '',
+  computer TEXT NOT NULL DEFAULT '',
+  alias TEXT NOT NULL DEFAULT '',
+  windows_version TEXT NOT NULL DEFAULT '',
+  user_name TEXT NOT NULL DEFAULT '',
+  domain TEXT NOT NULL DEFAULT '',
+  domain_flag INTEGER NOT NULL DEFAULT 0,
+  connection_role TEXT NOT NULL DEFAULT '',
+  protocol TEXT NOT NULL DEFAULT '',
+  started_at REAL,
+  ended_at REAL,
+  info TEXT NOT NULL DEFAULT '',
+  eisi TEXT NOT NULL DEFAULT '',
+  eist TEXT NOT NULL DEFAULT '',
+  komm TEXT NOT NULL DEFAULT '',
+  comm TEXT NOT NULL DEFAULT '',
+  recording TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (session, side));
+)sql",
 };
 static_assert(std::size(kMigrations) == MediationDatabase::kSchemaVersion);
-
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) Fail();
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  void Bind(int index, std::string_view text) {
-    if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK) {
-      Fail();
-    }
-  }
-  // True while a row is available.
-  bool Step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) Fail();
-    return false;
-  }
-  std::string Text(int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
-                : std::string();
-  }
-  int Int(int column) { return sqlite3_column_int(stmt_, column); }
-
- private:
-  [[noreturn]] void Fail() { throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(db_)); }
-
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-};
 
 }  // namespace
 
 MediationDatabase::MediationDatabase(const std::filesystem::path& file) {
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+  if (sqlite3_open_v2(file.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
@@ -72,34 +132,37 @@ MediationDatabase::~MediationDatabase() { sqlite3_close(db_); }
 
 int MediationDatabase::SchemaVersion() {
   const std::lock_guard lock(mutex_);
-  Statement query(db_, "PRAGMA user_version;");
+  SqlStatement query(db_, "PRAGMA user_version;");
   query.Step();
-  return query.Int(0);
+  return static_cast<int>(query.Int(0));
 }
 
 std::optional<std::string> MediationDatabase::Setting(std::string_view name) {
-  const std::lock_guard lock(mutex_);
-  Statement query(db_, "SELECT value FROM settings WHERE name = ?1;");
-  query.Bind(1, name);
-  if (!query.Step()) return std::nullopt;
-  return query.Text(0);
+  return Transaction([&](sqlite3* db) -> std::optional<std::string> {
+    SqlStatement query(db, "SELECT value FROM settings WHERE name = ?1;");
+    query.Bind(1, name);
+    if (!query.Step()) return std::nullopt;
+    return query.Text(0);
+  });
 }
 
 void MediationDatabase::SetSetting(std::string_view name, std::string_view value) {
-  const std::lock_guard lock(mutex_);
-  Statement update(db_,
-                   "INSERT INTO settings (name, value) VALUES (?1, ?2) "
-                   "ON CONFLICT(name) DO UPDATE SET value = excluded.value;");
-  update.Bind(1, name);
-  update.Bind(2, value);
-  update.Step();
+  Transaction([&](sqlite3* db) {
+    SqlStatement(db,
+                 "INSERT INTO settings (name, value) VALUES (?1, ?2) "
+                 "ON CONFLICT(name) DO UPDATE SET value = excluded.value;")
+        .Bind(1, name)
+        .Bind(2, value)
+        .Run();
+  });
 }
 
 void MediationDatabase::Migrate() {
   const int version = SchemaVersion();
   if (version > kSchemaVersion) {
     throw std::runtime_error("database schema version " + std::to_string(version) +
-                             " is newer than this service (" + std::to_string(kSchemaVersion) + ")");
+                             " is newer than this service (" + std::to_string(kSchemaVersion) +
+                             ")");
   }
   for (int v = version; v < kSchemaVersion; ++v) {
     Execute("BEGIN IMMEDIATE;");
@@ -108,7 +171,7 @@ void MediationDatabase::Migrate() {
       Execute(("PRAGMA user_version = " + std::to_string(v + 1) + ";").c_str());
       Execute("COMMIT;");
     } catch (...) {
-      sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+      Rollback();
       throw;
     }
   }
@@ -121,6 +184,10 @@ void MediationDatabase::Execute(const char* sql) {
     sqlite3_free(error);
     throw std::runtime_error("database: " + message);
   }
+}
+
+void MediationDatabase::Rollback() noexcept {
+  sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
 }
 
 }  // namespace kx::mediation_server

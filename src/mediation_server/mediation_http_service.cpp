@@ -22,25 +22,29 @@ std::string QueryOf(const std::string& target) {
 MediationHttpService::MediationHttpService(RpcServer& rpc)
     : rpc_(rpc), server_(std::make_unique<httplib::Server>()) {
   server_->set_payload_max_length(kMaxBody);
-  const auto answer = [this](std::string_view query, httplib::Response& response) {
+  const auto answer = [this](std::string_view query, const httplib::Request& request,
+                             httplib::Response& response) {
     const auto parameters = ParseQuery(query);
     response.set_header("Cache-Control", "no-cache");
     response.set_content(
-        foundation::Utf8ToWin1252(parameters ? rpc_.HandleQuery(*parameters) : std::string("4")),
+        foundation::Utf8ToWin1252(parameters ? rpc_.HandleQuery(*parameters, request.remote_addr)
+                                             : std::string("4")),
         "text/plain; charset=windows-1252");
   };
   server_->Get(kPath, [answer](const httplib::Request& request, httplib::Response& response) {
-    answer(QueryOf(request.target), response);
+    answer(QueryOf(request.target), request, response);
   });
   server_->Post(kPath, [answer](const httplib::Request& request, httplib::Response& response) {
-    answer(request.body, response);
+    answer(request.body, request, response);
   });
 }
 
 MediationHttpService::~MediationHttpService() = default;
 
 int MediationHttpService::Bind(const std::string& host, int port) {
-  const int bound = port == 0 ? server_->bind_to_any_port(host) : server_->bind_to_port(host, port) ? port : -1;
+  const int bound = port == 0                           ? server_->bind_to_any_port(host)
+                    : server_->bind_to_port(host, port) ? port
+                                                        : -1;
   if (bound < 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
   return bound;
 }

@@ -40,16 +40,19 @@ void RpcServer::RegisterPlain(std::int32_t command, Operation operation) {
   plain_operations_[command] = std::move(operation);
 }
 
-std::string RpcServer::HandleQuery(const foundation::TStringStringMap& query) {
+std::string RpcServer::HandleQuery(const foundation::TStringStringMap& query,
+                                   std::string_view peer_address) {
   if (query.Contains("anmeldung1")) return SignInStepOne(query);
   if (query.Contains("anmeldung2h")) return SignInStepTwo(query);
   if (query.Contains("rpc")) {
     const auto session = foundation::TryStrToInt(
         query.Contains("session") ? query.Lookup("session") : query.Lookup("sessionNr"));
     if (!session) return std::string(kBadRequest);
-    return EncipheredCall(*session, query.Lookup("rpc"));
+    return EncipheredCall(*session, query.Lookup("rpc"), peer_address);
   }
-  if (query.Contains("cmd")) return PlainCall(query.Lookup("cmd"), query.Lookup("params"));
+  if (query.Contains("cmd")) {
+    return PlainCall(query.Lookup("cmd"), query.Lookup("params"), peer_address);
+  }
   return std::string(kBadRequest);
 }
 
@@ -100,14 +103,12 @@ std::string RpcServer::SignInStepTwo(const foundation::TStringStringMap& query) 
   }
   const std::string proof = crypto_.RandomText();
   const std::string enciphered_proof = foundation::TextCipher(key).Encipher(proof);
-  return "0" +
-         Seal(keys_.client_public_cc,
-                         Seal(keys_.client_public_as, server_random)) +
-         "&" + Seal(keys_.client_public_cc, proof) + "&" +
-         Seal(keys_.client_public_cc, enciphered_proof);
+  return "0" + Seal(keys_.client_public_cc, Seal(keys_.client_public_as, server_random)) + "&" +
+         Seal(keys_.client_public_cc, proof) + "&" + Seal(keys_.client_public_cc, enciphered_proof);
 }
 
-std::string RpcServer::EncipheredCall(std::int32_t session, std::string_view encoded) {
+std::string RpcServer::EncipheredCall(std::int32_t session, std::string_view encoded,
+                                      std::string_view peer_address) {
   const auto key = sessions_.KeyOf(session);
   if (!key) return std::string(kUnknownSession);
   std::string record;
@@ -117,13 +118,14 @@ std::string RpcServer::EncipheredCall(std::int32_t session, std::string_view enc
     return std::string(kBadRequest);
   }
   const auto request = mediation::DecodeRequestRecord(record, *key, session);
-  if (!request || !sessions_.AcceptCounter(session, request->counter)) {
+  const auto caller = request ? sessions_.AcceptCall(session, request->counter) : nullptr;
+  if (!caller) {
     log_("call refused: damaged record, foreign key or replayed counter");
     return std::string(kBadRequest);
   }
+  const CallContext context{session, std::string(peer_address), caller.get()};
   try {
-    return Enciphered('0', Run(operations_, request->command, request->parameters, {session}),
-                      *key);
+    return Enciphered('0', Run(operations_, request->command, request->parameters, context), *key);
   } catch (const ServerError& error) {
     TIntStringMap results;
     results.Put(0, error.name());
@@ -132,7 +134,8 @@ std::string RpcServer::EncipheredCall(std::int32_t session, std::string_view enc
   }
 }
 
-std::string RpcServer::PlainCall(std::string_view command, std::string_view params) {
+std::string RpcServer::PlainCall(std::string_view command, std::string_view params,
+                                 std::string_view peer_address) {
   const auto number = foundation::TryStrToInt(command);
   if (!number) return std::string(kBadRequest);
   // The client ends every parameter with ";", the map text has no final separator.
@@ -144,7 +147,8 @@ std::string RpcServer::PlainCall(std::string_view command, std::string_view para
     return std::string(kBadRequest);
   }
   try {
-    return "0" + Run(plain_operations_, *number, parameters, {}).SaveToString();
+    const CallContext context{0, std::string(peer_address), nullptr};
+    return "0" + Run(plain_operations_, *number, parameters, context).SaveToString();
   } catch (const ServerError&) {
     return "1";
   }
@@ -168,8 +172,7 @@ TIntStringMap RpcServer::Run(const std::map<std::int32_t, Operation>& operations
   }
 }
 
-std::string RpcServer::Enciphered(char status, const TIntStringMap& results,
-                                  std::string_view key) {
+std::string RpcServer::Enciphered(char status, const TIntStringMap& results, std::string_view key) {
   const std::string record = mediation::EncodeAnswerRecord(results, crypto_.RecordRandom(), key);
   return status + foundation::Base64Encode(foundation::TextCipher(key).Encipher(record));
 }

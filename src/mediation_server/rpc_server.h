@@ -11,13 +11,17 @@
 // enciphered error name and message), "3" unknown or expired session, "4" a request that
 // fails a check (foreign key, replayed counter, damaged record, unknown form).
 //
+// An operation gets the call's parameters and its context: the RPC session, the client's
+// address (for throttling guesses) and the RPC session's caller state (caller_state.h), which
+// records what the caller has established so far. An operation refuses by throwing
+// ServerError; any other exception is logged and answered as an internal error.
+//
 // Thread-safe: the HTTP service calls it from several threads. Handlers run concurrently and
-// must guard their own state.
+// must guard their own state (the caller state has its own mutex).
 
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -25,24 +29,18 @@
 #include "foundation/string_string_map.h"
 #include "mediation/rpc/response_codec.h"
 #include "mediation/rpc/rpc_crypto.h"
+#include "mediation_server/caller_state.h"
 #include "mediation_server/rpc_session_table.h"
+#include "mediation_server/server_error.h"
 #include "mediation_server/server_keys.h"
 
 namespace kx::mediation_server {
 
-// Thrown by an operation to answer with the server's error name and message.
-class ServerError : public std::runtime_error {
- public:
-  ServerError(std::string name, const std::string& message)
-      : std::runtime_error(message), name_(std::move(name)) {}
-  const std::string& name() const { return name_; }
-
- private:
-  std::string name_;
-};
-
+// What an operation learns about the call besides its parameters.
 struct CallContext {
-  std::int32_t rpc_session = 0;  // 0 for plain calls
+  std::int32_t rpc_session = 0;   // 0 for plain calls
+  std::string peer_address;       // the client's address as the HTTP service saw it
+  CallerState* caller = nullptr;  // the RPC session's state; null for plain calls
 };
 
 using Operation = std::function<foundation::TIntStringMap(const foundation::TIntStringMap& params,
@@ -59,13 +57,17 @@ class RpcServer {
   void Register(std::int32_t command, Operation operation);
   void RegisterPlain(std::int32_t command, Operation operation);
 
-  std::string HandleQuery(const foundation::TStringStringMap& query);
+  // peer_address is the client's address, handed to the operations.
+  std::string HandleQuery(const foundation::TStringStringMap& query,
+                          std::string_view peer_address = {});
 
  private:
   std::string SignInStepOne(const foundation::TStringStringMap& query);
   std::string SignInStepTwo(const foundation::TStringStringMap& query);
-  std::string EncipheredCall(std::int32_t session, std::string_view encoded);
-  std::string PlainCall(std::string_view command, std::string_view params);
+  std::string EncipheredCall(std::int32_t session, std::string_view encoded,
+                             std::string_view peer_address);
+  std::string PlainCall(std::string_view command, std::string_view params,
+                        std::string_view peer_address);
   foundation::TIntStringMap Run(const std::map<std::int32_t, Operation>& operations,
                                 std::int32_t command, const foundation::TIntStringMap& params,
                                 const CallContext& context);

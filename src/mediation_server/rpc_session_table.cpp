@@ -15,7 +15,7 @@ std::optional<std::int32_t> RpcSessionTable::Open(std::string challenge) {
   do {
     number = static_cast<std::int32_t>(random_.Below(0x7FFFFFFF)) + 1;
   } while (sessions_.count(number) != 0);
-  sessions_.emplace(number, Session{std::move(challenge), {}, {}, now});
+  sessions_.emplace(number, Session{std::move(challenge), {}, {}, now, nullptr});
   return number;
 }
 
@@ -30,6 +30,7 @@ bool RpcSessionTable::Complete(std::int32_t number, std::string_view challenge, 
   it->second.key = std::move(key);
   it->second.challenge.clear();
   it->second.last_use_ms = now;
+  it->second.caller = std::make_shared<CallerState>();
   return true;
 }
 
@@ -41,13 +42,14 @@ std::optional<std::string> RpcSessionTable::KeyOf(std::int32_t number) {
   return it->second.key;
 }
 
-bool RpcSessionTable::AcceptCounter(std::int32_t number, std::int32_t counter) {
+std::shared_ptr<CallerState> RpcSessionTable::AcceptCall(std::int32_t number,
+                                                         std::int32_t counter) {
   const std::lock_guard lock(mutex_);
   const auto it = sessions_.find(number);
-  if (it == sessions_.end() || it->second.key.empty()) return false;
-  if (!it->second.counters.Accept(counter)) return false;
+  if (it == sessions_.end() || it->second.key.empty()) return nullptr;
+  if (!it->second.counters.Accept(counter)) return nullptr;
   it->second.last_use_ms = clock_.MonotonicMs();
-  return true;
+  return it->second.caller;
 }
 
 void RpcSessionTable::DropExpired(std::int64_t now) {

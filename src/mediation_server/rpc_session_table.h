@@ -6,9 +6,13 @@
 // session idle for longer than its lifetime is gone, and so is a pending one after a short
 // grace time, so unauthenticated first steps cannot fill the table. All methods are
 // thread-safe: the HTTP service runs requests on several threads.
+//
+// Each complete session owns the service's state for its caller (caller_state.h), which goes
+// with the session.
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +20,7 @@
 #include <unordered_map>
 
 #include "mediation_server/anti_replay_window.h"
+#include "mediation_server/caller_state.h"
 #include "platform/clock.h"
 #include "platform/secure_random.h"
 
@@ -44,9 +49,10 @@ class RpcSessionTable {
   // told to sign in again).
   std::optional<std::string> KeyOf(std::int32_t number);
 
-  // Records a call's counter and refreshes the session's last use; false for a counter seen
-  // before (or too old to tell) and for a session that is gone.
-  bool AcceptCounter(std::int32_t number, std::int32_t counter);
+  // Records a call's counter, refreshes the session's last use and gives the session's caller
+  // state; nothing for a counter seen before (or too old to tell) and for a session that is
+  // gone. The caller state stays valid while the returned pointer is held.
+  std::shared_ptr<CallerState> AcceptCall(std::int32_t number, std::int32_t counter);
 
  private:
   struct Session {
@@ -54,6 +60,7 @@ class RpcSessionTable {
     std::string key;  // empty while pending
     AntiReplayWindow counters;
     std::int64_t last_use_ms = 0;
+    std::shared_ptr<CallerState> caller;  // made when the session completes
   };
 
   void DropExpired(std::int64_t now);

@@ -56,11 +56,10 @@ ServerKeys ReadServerKeys(const std::filesystem::path& file) {
 }
 
 void WriteServerKeys(const std::filesystem::path& file, const ServerKeys& keys) {
-  const std::string text = std::string(kHeader) + "\nkey-number=" +
-                           foundation::IntToStr(keys.key_number) +
-                           "\nserver-private=" + keys.server_private +
-                           "\nclient-public-cc=" + keys.client_public_cc +
-                           "\nclient-public-as=" + keys.client_public_as + "\n";
+  const std::string text =
+      std::string(kHeader) + "\nkey-number=" + foundation::IntToStr(keys.key_number) +
+      "\nserver-private=" + keys.server_private + "\nclient-public-cc=" + keys.client_public_cc +
+      "\nclient-public-as=" + keys.client_public_as + "\n";
   const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) Fail(file, "cannot be created");
   const bool written = fchmod(fd, 0600) == 0 &&

@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "mediation_server/contract_store.h"
+#include "mediation_server/session_store.h"
 #include "platform/private_temp_dir.h"
 
 namespace kx::mediation_server {
 namespace {
+
+void RunSql(const std::filesystem::path& file, const char* sql) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+  sqlite3_close(raw);
+}
 
 TEST(MediationDatabase, CreatesTheSchemaAndKeepsSettingsAcrossOpens) {
   platform::PrivateTempDir dir;
@@ -23,14 +32,65 @@ TEST(MediationDatabase, CreatesTheSchemaAndKeepsSettingsAcrossOpens) {
   EXPECT_EQ(db.Setting("name'); DROP TABLE settings; --").value_or(""), "x");
 }
 
+TEST(MediationDatabase, MigratesAVersionOneFileAndKeepsItsSettings) {
+  platform::PrivateTempDir dir;
+  const auto file = dir.Path() / "mediation.db";
+  // What the first released service left behind.
+  RunSql(file,
+         "CREATE TABLE settings (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+         "INSERT INTO settings VALUES ('ping-interval', '45');"
+         "PRAGMA user_version = 1;");
+  MediationDatabase db(file);
+  EXPECT_EQ(db.SchemaVersion(), 2);
+  EXPECT_EQ(db.Setting("ping-interval").value_or(""), "45");
+  ContractStore contracts(db);
+  ContractRecord contract;
+  contract.number = 5;
+  EXPECT_TRUE(contracts.Add(contract));
+  EXPECT_FALSE(contracts.Add(contract));
+  EXPECT_EQ(contracts.Find(5)->auth_type, kAuthUserIdAndPassword);
+}
+
 TEST(MediationDatabase, RefusesAFileOfANewerSchema) {
   platform::PrivateTempDir dir;
   const auto file = dir.Path() / "mediation.db";
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-  sqlite3_exec(raw, "PRAGMA user_version = 99;", nullptr, nullptr, nullptr);
-  sqlite3_close(raw);
+  RunSql(file, "PRAGMA user_version = 99;");
   EXPECT_THROW(MediationDatabase{file}, std::runtime_error);
+}
+
+TEST(MediationDatabase, AFailedTransactionLeavesNothingBehind) {
+  platform::PrivateTempDir dir;
+  MediationDatabase db(dir.Path() / "mediation.db");
+  EXPECT_THROW(db.Transaction([](sqlite3* raw) {
+    sqlite3_exec(raw, "INSERT INTO settings VALUES ('a', 'b');", nullptr, nullptr, nullptr);
+    throw std::runtime_error("halfway");
+  }),
+               std::runtime_error);
+  EXPECT_FALSE(db.Setting("a"));
+}
+
+TEST(SessionStore, OneLiveSessionPerNumberAndTheConsultantsEndEndsIt) {
+  platform::PrivateTempDir dir;
+  MediationDatabase db(dir.Path() / "mediation.db");
+  ContractRecord contract;
+  contract.number = 5;
+  ASSERT_TRUE(ContractStore(db).Add(contract));
+  SessionStore sessions(db);
+  SessionRecord record;
+  record.number = 123456789;
+  record.contract = 5;
+  record.session_key = "k1";
+  const std::int64_t first = sessions.Open(record, {});
+  record.session_key = "k2";
+  const std::int64_t second = sessions.Open(record, {});  // prepared again: the first ends
+  EXPECT_TRUE(sessions.Find(first)->ended_at.has_value());
+  EXPECT_EQ(sessions.FindLive(123456789)->id, second);
+
+  sessions.MarkEnded(second, SessionStore::kParticipantSide, {"info", "", "", "", "", ""}, 1.0);
+  EXPECT_TRUE(sessions.IsLive(123456789));
+  sessions.MarkEnded(second, SessionStore::kConsultantSide, {}, 2.0);
+  EXPECT_FALSE(sessions.IsLive(123456789));
+  EXPECT_EQ(sessions.EndOf(second, SessionStore::kParticipantSide)->info, "info");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/ec_crypt.h"
+#include "loopback_service.h"
 #include "mediation/rpc/http_rpc_client_runtime.h"
 #include "mediation/rpc/rpc_exceptions.h"
 #include "mediation_server/query_string.h"
@@ -22,27 +22,12 @@ using mediation::EAnmeldungException;
 using mediation::EServersideException;
 using mediation::THttpRpc;
 using mediation::THttpRpcClientRuntime;
+using test::Deployment;
+using test::LoopbackDispatcher;
 
 constexpr char kServer[] = "http://mediation.test/kxserver";
 constexpr std::int32_t kEcho = 77;
 constexpr std::int32_t kFails = 78;
-
-class LoopbackDispatcher : public mediation::THttpRpcDispatcher {
- public:
-  explicit LoopbackDispatcher(RpcServer& server) : server_(&server) {}
-  std::string Send(const std::string& url) override {
-    const std::lock_guard lock(mutex_);
-    urls.push_back(url);
-    const auto query = ParseQuery(url.substr(url.find('?') + 1));
-    return query ? server_->HandleQuery(*query) : "4";
-  }
-  void Use(RpcServer& server) { server_ = &server; }
-  std::vector<std::string> urls;
-
- private:
-  std::mutex mutex_;
-  RpcServer* server_;
-};
 
 void RegisterEcho(RpcServer& server) {
   server.Register(kEcho, [](const foundation::TIntStringMap& params, const CallContext&) {
@@ -54,34 +39,23 @@ void RegisterEcho(RpcServer& server) {
   });
 }
 
-struct Deployment {
-  ServerKeys server;
-  mediation::RpcClientKeys client;
-};
-
-Deployment MakeDeployment(platform::SecureRandom& random) {
-  const auto fill = [&random](std::span<std::uint8_t> bytes) { random.Fill(bytes); };
-  const auto service = foundation::EcGenerateKeyPair(fill);
-  const auto cc = foundation::EcGenerateKeyPair(fill);
-  const auto as = foundation::EcGenerateKeyPair(fill);
-  return {ServerKeys{4711, service.privateKey, cc.publicKey, as.publicKey},
-          mediation::RpcClientKeys{4711, service.publicKey, cc.privateKey, as.privateKey}};
-}
-
 class RpcRoundTrip : public ::testing::Test {
  protected:
   RpcRoundTrip()
-      : deployment_(MakeDeployment(random_)),
+      : deployment_(test::SharedDeployment()),
         crypto_(random_),
         sessions_(clock_, random_, {}),
-        server_(deployment_.server, crypto_, sessions_, [this](std::string_view l) { server_log_.emplace_back(l); }),
+        server_(deployment_.server, crypto_, sessions_,
+                [this](std::string_view l) { server_log_.emplace_back(l); }),
         dispatcher_(server_),
         client_(deployment_.client, dispatcher_, crypto_, clock_,
                 [this](std::string_view l) { client_log_.emplace_back(l); }) {
     RegisterEcho(server_);
-    server_.Register(kFails, [](const foundation::TIntStringMap&, const CallContext&) -> foundation::TIntStringMap {
-      throw ServerError("EFalschesBeraterPasswortException", "Das Passwort ist falsch.");
-    });
+    server_.Register(
+        kFails,
+        [](const foundation::TIntStringMap&, const CallContext&) -> foundation::TIntStringMap {
+          throw ServerError("EFalschesBeraterPasswortException", "Das Passwort ist falsch.");
+        });
   }
 
   int SignIns() const {
@@ -149,7 +123,7 @@ TEST_F(RpcRoundTrip, SessionTheServerForgotIsSignedInAgainAndResentWithSessionNr
 }
 
 TEST_F(RpcRoundTrip, ServerWithAnotherKeyIsNotAuthentic) {
-  const Deployment other = MakeDeployment(random_);
+  const Deployment other = test::MakeDeployment();
   THttpRpcClientRuntime client(other.client, dispatcher_, crypto_, clock_, nullptr);
   THttpRpc call(kEcho);
   try {

@@ -1,0 +1,39 @@
+#pragma once
+// The set-up commands of kx-mediation, which write contracts, users and settings into the
+// database file for a first set-up and for the local deployment:
+//
+//   add-contract     --db FILE --number N --auth-type 0|1|2|3|4 [--name TEXT]
+//                    [--open-roles ROLES] [--trust-claims] [--directory-domain NAME]
+//                    [--participant-authorization] [--consultant-config TEXT]
+//                    [--participant-config TEXT] [--message TEXT] [--option-values MAP]
+//                    [--auth-methods MAP]
+//   add-user         --db FILE --contract N --user ID [--password-file FILE | --password-stdin]
+//                    [--roles ROLES] [--denied-roles ROLES]
+//   add-group        --db FILE --contract N --group TEXT [--domain TEXT] [--roles ROLES]
+//                    [--denied-roles ROLES] [--not-in-all]
+//   add-start-option --db FILE --contract N --kind CODE --caption TEXT [--target TEXT]
+//                    [--value TEXT] [--second-text TEXT] [--focus] [--no-first-flag]
+//   set-setting      --db FILE --name NAME --value VALUE
+//
+// ROLES are role numbers 0 to 10 separated by "," or ";". A password never appears on the
+// command line: it is the first line of a file or of standard input. Exit status: 0 done,
+// 1 failed (message on err), 2 usage error, 3 the contract or user exists already.
+
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "mediation_server/password_hasher.h"
+
+namespace kx::mediation_server {
+
+// True for the names above.
+bool IsAdminCommand(std::string_view name);
+
+// args[0] is the command's name. Reads a password from `in` for --password-stdin; writes a
+// line naming what was done to `out` and any message to `err`.
+int RunAdminCommand(std::span<const std::string> args, std::istream& in, std::ostream& out,
+                    std::ostream& err, const PasswordHasher& hasher);
+
+}  // namespace kx::mediation_server

@@ -1,0 +1,18 @@
+#include "mediation_server/session_numbers.h"
+
+#include <stdexcept>
+
+namespace kx::mediation_server {
+
+std::int32_t NewSessionNumber(platform::SecureRandom& random,
+                              const std::function<bool(std::int32_t)>& in_use) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto number =
+        kFirstSessionNumber +
+        static_cast<std::int32_t>(random.Below(static_cast<std::uint32_t>(kSessionNumberCount)));
+    if (!in_use(number)) return number;
+  }
+  throw std::runtime_error("no free session number found");
+}
+
+}  // namespace kx::mediation_server

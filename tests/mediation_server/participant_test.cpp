@@ -1,0 +1,129 @@
+// A participant joining a prepared session, the relay's check, and the growing delay after
+// wrong numbers or passwords.
+#include <gtest/gtest.h>
+
+#include "mediation/objects/profil.h"
+#include "service_fixture.h"
+
+namespace kx::mediation_server {
+namespace {
+
+using foundation::IntToStr;
+using foundation::TIntStringMap;
+
+class Participant : public test::ServiceTest {
+ protected:
+  Participant() : consultant_(NewClient("10.0.0.1")), participant_(NewClient()) {
+    number_ = SignIn(*consultant_);
+    key_ = mediation::TVerbindungsDaten2::CreateFromString(
+               Prepare(*consultant_, number_, "sesam").Lookup(433))
+               ->session_key;
+  }
+
+  // The error name of a join, "" when it worked.
+  std::string Join(std::int32_t number, const std::string& password,
+                   const std::string& address = "10.0.0.2") {
+    participant_->SetAddress(address);
+    return participant_->Refusal(900, {{110, IntToStr(number)}, {111, password}, {117, "Kunde"}});
+  }
+
+  std::unique_ptr<Client> consultant_;
+  std::unique_ptr<Client> participant_;
+  std::int32_t number_ = 0;
+  std::string key_;
+};
+
+TEST_F(Participant, JoinsWithTheRightPasswordAndTheProfileSettings) {
+  mediation::TProfil profile;
+  profile.name = "Schulung";
+  profile.participant_config = "fwbs:2;";
+  ASSERT_TRUE(context_.profiles.Insert(kContract, profile));
+  const std::int32_t number = SignIn(*consultant_);
+  Prepare(*consultant_, number, "", 0, "Schulung");
+
+  auto& participant = participant_;
+  const TIntStringMap r = participant->Call(900, {{110, IntToStr(number)}, {111, ""}});
+  EXPECT_EQ(r.Lookup(106), "fcsb:1;fwbs:2;");
+  EXPECT_EQ(r.Lookup(430), "Schulung");
+  // Joined, the participant is side 2 of that session and of no other.
+  EXPECT_EQ(participant->Refusal(408, {{110, IntToStr(number)}, {116, "2"}, {440, "Caller"}}), "");
+  EXPECT_EQ(participant->Refusal(408, {{110, IntToStr(number)}, {116, "1"}}),
+            "EUngueltigeDatenException");
+  EXPECT_EQ(participant->Refusal(439, {{110, IntToStr(number)}, {116, "2"}, {111, "neu"}}),
+            "EKeineBerechtigungException");
+  EXPECT_EQ(participant->Refusal(408, {{110, IntToStr(number_)}, {116, "2"}}),
+            "ENichtAngemeldetException");
+  EXPECT_EQ(participant->Refusal(15, {{110, IntToStr(number)}}), "");
+}
+
+TEST_F(Participant, WrongNumberOrPasswordIsOneClearRefusal) {
+  EXPECT_EQ(Join(number_, "Sesam"), "EFalscheSitzungsdatenException");
+  EXPECT_EQ(Join(number_ + 1, "sesam"), "EFalscheSitzungsdatenException");
+  EXPECT_EQ(Join(number_, "sesam"), "");
+  // The consultant ends the session: its number admits nobody any more.
+  consultant_->Call(431, {{110, IntToStr(number_)}, {116, "1"}});
+  EXPECT_EQ(Join(number_, "sesam"), "EFalscheSitzungsdatenException");
+}
+
+TEST_F(Participant, ChangedPasswordAdmitsOnlyWithTheNewOne) {
+  consultant_->Call(439, {{110, IntToStr(number_)}, {116, "1"}, {117, "B"}, {111, "neu"}});
+  EXPECT_EQ(Join(number_, "sesam"), "EFalscheSitzungsdatenException");
+  EXPECT_EQ(Join(number_, "neu"), "");
+}
+
+TEST_F(Participant, RepeatedFailuresForOneSessionGrowTheDelay) {
+  // Three failures are free; each further one doubles the time the number must wait.
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Join(number_, "falsch", "10.0.1." + IntToStr(i)), "EFalscheSitzungsdatenException");
+  }
+  EXPECT_EQ(Join(number_, "sesam", "10.0.2.1"), "ESpaeterVersuchenException");
+  EXPECT_EQ(participant_->last_message,
+            "Zu viele Fehlversuche. Bitte versuchen Sie es in einer Sekunde erneut.");
+  clock_.Advance(std::chrono::seconds(1));
+  EXPECT_EQ(Join(number_, "falsch", "10.0.1.9"), "EFalscheSitzungsdatenException");
+  clock_.Advance(std::chrono::seconds(1));
+  EXPECT_EQ(Join(number_, "sesam", "10.0.2.2"), "ESpaeterVersuchenException");
+  clock_.Advance(std::chrono::seconds(1));
+  EXPECT_EQ(Join(number_, "sesam", "10.0.2.3"), "");
+  // Success forgets the failures.
+  EXPECT_EQ(Join(number_, "falsch", "10.0.2.4"), "EFalscheSitzungsdatenException");
+  EXPECT_EQ(Join(number_, "sesam", "10.0.2.5"), "");
+}
+
+TEST_F(Participant, OneAddressGuessingManyNumbersIsSlowedButOthersStillJoin) {
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(Join(number_ + i, "x", "10.6.6.6"), "EFalscheSitzungsdatenException");
+  }
+  EXPECT_EQ(Join(number_, "sesam", "10.6.6.6"), "ESpaeterVersuchenException");
+  EXPECT_EQ(Join(number_, "sesam", "10.0.0.2"), "");
+}
+
+TEST_F(Participant, APlannedSessionNotYetOpenedSaysSoToTheRightPasswordOnly) {
+  const auto planned = consultant_->Call(
+      23, {{123, "0;0;chef;termin;Termin;45000.5;45000.75;0;0;360"}, {114, "DE"}});
+  const std::int32_t number = foundation::StrToInt(planned.Lookup(124));
+  EXPECT_EQ(Join(number, "termin"), "ESitzungNichtEroeffnetException");
+  EXPECT_EQ(Join(number, "falsch"), "EFalscheSitzungsdatenException");
+  Prepare(*consultant_, number_, "termin", number);
+  EXPECT_EQ(Join(number, "termin"), "");
+}
+
+TEST_F(Participant, RelayChecksNumberPasswordAndTicket) {
+  auto& relay = participant_;
+  const std::string ticket = IntToStr(number_) + ";challenge-text;response-text";
+  const auto check = [&](const std::string& password, const std::string& t) {
+    return relay->Refusal(901, {{110, IntToStr(number_)}, {111, password}, {438, t}});
+  };
+  EXPECT_EQ(check("sesam", ticket), "");
+  EXPECT_EQ(check("sesam", ticket + "x"), "EFalscheSitzungsdatenException");
+  EXPECT_EQ(check("falsch", ticket), "EFalscheSitzungsdatenException");
+  EXPECT_EQ(relay->Call(901, {{110, IntToStr(number_)}, {111, "sesam"}, {438, ticket}}).Lookup(102),
+            "7");
+  EXPECT_EQ(
+      relay->Refusal(
+          21, {{110, IntToStr(number_)}, {111, "sesam"}, {102, "8"}, {201, "O"}, {438, ticket}}),
+      "EFalscheSitzungsdatenException");
+}
+
+}  // namespace
+}  // namespace kx::mediation_server
