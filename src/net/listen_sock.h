@@ -1,0 +1,84 @@
+#pragma once
+// TListenSock: listens on one configured IPv4 address and port and turns each accepted
+// connection into a server socket of the class it was made with (sock.h has the family). The
+// accepted socket gets the listener's handlers and port, and its id goes on the listener's
+// list until it is freed.
+//
+// Binding is only to the address given: "127.0.0.1" keeps the port on this computer,
+// "0.0.0.0" opens it on every interface, which only a configuration may ask for.
+//
+// When accepting fails for lack of descriptors (10024) or buffers (10055), accepting pauses
+// for kAcceptPause so a full descriptor table does not turn into a busy loop; connections wait
+// in the backlog meanwhile.
+//
+// Threads. Loop thread only.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/server_sock.h"
+#include "net/sock.h"
+
+namespace kx::net {
+
+// Makes the server socket for an accepted connection; see ServerSockClass.
+using ServerSockFactory = std::function<std::unique_ptr<TServerSock>(
+    SocketRegistry& registry, platform::UniqueFd fd, std::uint16_t port, SockId listener)>;
+
+// The factory for server sockets of class T (constructor as tTCPServerSock's).
+template <class T>
+ServerSockFactory ServerSockClass() {
+  return [](SocketRegistry& registry, platform::UniqueFd fd, std::uint16_t port,
+            SockId listener) -> std::unique_ptr<TServerSock> {
+    return std::make_unique<T>(registry, std::move(fd), port, listener);
+  };
+}
+
+class TListenSock final : public TSock {
+ public:
+  static constexpr int kBacklog = 1024;
+  static constexpr std::chrono::milliseconds kAcceptPause{1000};
+
+  // port 0 lets the system choose (ListenPort tells which). Throws std::invalid_argument with
+  // "invalid listen IP address: " and the text when listen_address is not a dotted address.
+  TListenSock(SocketRegistry& registry, std::uint16_t port, ServerSockFactory server_class,
+              std::string_view listen_address);
+
+  // Binds and listens. 0, or the socket error: 10048 when the port is taken, 10013 when it may
+  // not be bound, 10049 when the address is not this computer's, 10056 when already listening.
+  int Listen();
+
+  // The port listened on; the one the system chose when the socket was made with port 0.
+  std::uint16_t ListenPort() const { return Port(); }
+
+  // Frees every accepted socket except keep, without callbacks, and empties the list.
+  void CloseAllExcept(SockId keep);
+
+  const std::vector<SockId>& Accepted() const { return accepted_; }
+
+  // The listen address, with ":" and the port when asked.
+  std::string GetAddressText(bool with_port) const override;
+
+ protected:
+  void OnIo(platform::IoEvents fired) override;
+  void Close() override;
+
+ private:
+  friend class TServerSock;
+  void Forget(SockId id);
+  void AcceptPending();
+  void PauseAccepting();
+
+  const std::string listen_text_;
+  const std::uint32_t listen_address_;
+  const ServerSockFactory server_class_;
+  std::vector<SockId> accepted_;
+  platform::Reactor::TimerId resume_timer_ = 0;
+};
+
+}  // namespace kx::net
