@@ -13,20 +13,26 @@ bool Exists(sqlite3* db, std::int32_t number) {
   return query.Step();
 }
 
+// Runs an insert or update whose parameters ?1..?4 are number, contract, consultant, data.
+void RunWithSession(SqlStatement&& statement, const mediation::TGeplanteSitzung2& s,
+                    const std::string& data) {
+  statement.Bind(1, std::int64_t{s.session_number})
+      .Bind(2, std::int64_t{s.contract_number})
+      .Bind(3, s.consultant_id)
+      .Bind(4, data)
+      .Run();
+}
+
 }  // namespace
 
 bool PlannedSessionStore::Insert(const mediation::TGeplanteSitzung2& s) {
   const std::string data = s.SaveToString();
   return database_.Transaction([&](sqlite3* db) {
     if (Exists(db, s.session_number)) return false;
-    SqlStatement(db,
-                 "INSERT INTO planned_sessions (number, contract, consultant, data)"
-                 " VALUES (?1, ?2, ?3, ?4);")
-        .Bind(1, std::int64_t{s.session_number})
-        .Bind(2, std::int64_t{s.contract_number})
-        .Bind(3, s.consultant_id)
-        .Bind(4, data)
-        .Run();
+    RunWithSession(SqlStatement(db,
+                                "INSERT INTO planned_sessions (number, contract, consultant, data)"
+                                " VALUES (?1, ?2, ?3, ?4);"),
+                   s, data);
     return true;
   });
 }
@@ -35,14 +41,10 @@ bool PlannedSessionStore::Update(const mediation::TGeplanteSitzung2& s) {
   const std::string data = s.SaveToString();
   return database_.Transaction([&](sqlite3* db) {
     if (!Exists(db, s.session_number)) return false;
-    SqlStatement(db,
-                 "UPDATE planned_sessions SET contract = ?2, consultant = ?3, data = ?4"
-                 " WHERE number = ?1;")
-        .Bind(1, std::int64_t{s.session_number})
-        .Bind(2, std::int64_t{s.contract_number})
-        .Bind(3, s.consultant_id)
-        .Bind(4, data)
-        .Run();
+    RunWithSession(SqlStatement(db,
+                                "UPDATE planned_sessions SET contract = ?2, consultant = ?3,"
+                                " data = ?4 WHERE number = ?1;"),
+                   s, data);
     return true;
   });
 }

@@ -56,41 +56,39 @@ UserChange GuardAdministrators(MediationDatabase& database, std::int32_t contrac
   }
 }
 
+// Runs an insert or update whose parameters ?1..?8 are the user's columns in table order.
+void RunWithUser(SqlStatement&& statement, const UserRecord& u) {
+  statement.Bind(1, std::int64_t{u.contract})
+      .Bind(2, static_cast<std::int64_t>(u.kind))
+      .Bind(3, u.name)
+      .Bind(4, u.domain)
+      .Bind(5, u.password)
+      .Bind(6, std::int64_t{u.roles})
+      .Bind(7, std::int64_t{u.denied_roles})
+      .Bind(8, std::int64_t{u.not_in_all})
+      .Run();
+}
+
 }  // namespace
 
 UserChange UserStore::Add(const UserRecord& u) {
   return database_.Transaction([&](sqlite3* db) {
     if (Exists(db, u.contract, u.kind, u.name)) return UserChange::kExists;
-    SqlStatement(db,
-                 "INSERT INTO users (contract, kind, name, domain, password, roles,"
-                 " denied_roles, not_in_all) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8);")
-        .Bind(1, std::int64_t{u.contract})
-        .Bind(2, static_cast<std::int64_t>(u.kind))
-        .Bind(3, u.name)
-        .Bind(4, u.domain)
-        .Bind(5, u.password)
-        .Bind(6, std::int64_t{u.roles})
-        .Bind(7, std::int64_t{u.denied_roles})
-        .Bind(8, std::int64_t{u.not_in_all})
-        .Run();
+    RunWithUser(SqlStatement(db,
+                             "INSERT INTO users (contract, kind, name, domain, password, roles,"
+                             " denied_roles, not_in_all) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8);"),
+                u);
     return UserChange::kDone;
   });
 }
 
 UserChange UserStore::Update(const UserRecord& u) {
   return GuardAdministrators(database_, u.contract, u.kind, u.name, [&](sqlite3* db) {
-    SqlStatement(db,
-                 "UPDATE users SET domain = ?4, password = ?5, roles = ?6, denied_roles = ?7,"
-                 " not_in_all = ?8 WHERE contract = ?1 AND kind = ?2 AND name = ?3;")
-        .Bind(1, std::int64_t{u.contract})
-        .Bind(2, static_cast<std::int64_t>(u.kind))
-        .Bind(3, u.name)
-        .Bind(4, u.domain)
-        .Bind(5, u.password)
-        .Bind(6, std::int64_t{u.roles})
-        .Bind(7, std::int64_t{u.denied_roles})
-        .Bind(8, std::int64_t{u.not_in_all})
-        .Run();
+    RunWithUser(SqlStatement(db,
+                             "UPDATE users SET domain = ?4, password = ?5, roles = ?6,"
+                             " denied_roles = ?7, not_in_all = ?8"
+                             " WHERE contract = ?1 AND kind = ?2 AND name = ?3;"),
+                u);
   });
 }
 
