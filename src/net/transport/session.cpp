@@ -1,0 +1,10 @@
+#include "net/transport/session.h"
+
+namespace kx::net {
+
+tSession::~tSession() {
+  being_destroyed_ = true;
+  connections_.clear();
+}
+
+}  // namespace kx::net
