@@ -1,0 +1,14 @@
+#pragma once
+// The RPC client keys a relay uses towards the mediation service, taken from the deployment
+// file every program of the deployment gets: the key number "pgnr", the service's public key
+// "kyac" and the two client private keys "kycc" and "kyas".
+
+#include "config/deployment_file.h"
+#include "mediation/rpc/http_rpc_client_runtime.h"
+
+namespace kx::relay {
+
+// Throws std::runtime_error naming the entry that is missing or, for "pgnr", not a number.
+mediation::RpcClientKeys ClientKeysFromDeployment(const config::Deployment& deployment);
+
+}  // namespace kx::relay

@@ -1,0 +1,34 @@
+#include "relay/mediation_session_check.h"
+
+#include <utility>
+
+#include "foundation/int_text.h"
+#include "mediation/rpc/http_rpc.h"
+#include "mediation/rpc/rpc_exceptions.h"
+#include "mediation_server/refusals.h"
+#include "mediation_server/server_error.h"
+
+namespace kx::relay {
+
+MediationSessionCheck::MediationSessionCheck(mediation::THttpRpcClientRuntime& runtime,
+                                             std::string url)
+    : runtime_(runtime), url_(std::move(url)) {}
+
+std::int32_t MediationSessionCheck::operator()(std::int32_t number, const std::string& password,
+                                               const std::string& ticket) const {
+  mediation::THttpRpc call(kCheckSessionTicket);
+  call.SetParameter(110, foundation::IntToStr(number));
+  call.SetParameter(111, password);
+  call.SetParameter(438, ticket);
+  try {
+    runtime_.Call(call, url_);
+  } catch (const mediation::EServersideException& e) {
+    throw mediation_server::ServerError(e.error_name(), e.what());
+  }
+  const auto contract = foundation::TryStrToInt(call.Result(102));
+  // An answer without the contract confirms nothing.
+  if (!contract) throw mediation_server::refusal::WrongSessionAccess();
+  return *contract;
+}
+
+}  // namespace kx::relay

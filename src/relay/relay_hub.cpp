@@ -1,0 +1,346 @@
+#include "relay/relay_hub.h"
+
+#include <string>
+
+namespace kx::relay {
+
+namespace cmd = net::command;
+namespace err = net::transport_error;
+
+RelayHub::RelayHub(platform::Reactor& reactor, RelayLinks& links, platform::SecureRandom& random,
+                   const net::tAuthTicketStore& tickets, LogSink log)
+    : reactor_(reactor), links_(links), random_(random), tickets_(tickets), log_(std::move(log)) {}
+
+RelayHub::~RelayHub() { Clear(); }
+
+void RelayHub::Clear() {
+  for (auto& [id, leg] : legs_) reactor_.CancelTimer(leg.timer);
+  legs_.clear();
+  pairs_.clear();
+}
+
+void RelayHub::OnFrame(net::SockId socket, std::string_view peer,
+                       std::span<const std::uint8_t> body) {
+  const net::DecodedPacket decoded = net::DecodePacket(body);
+  const net::TransportPacket& packet = decoded.packet;
+  if (decoded.verdict == net::PacketVerdict::kNotAPacket) {
+    links_.RefuseNotAPacket(socket);
+    return;
+  }
+  if (decoded.verdict == net::PacketVerdict::kLengthMismatch) {
+    if (Leg* leg = PeerLeg(packet.connection_id, peer)) {
+      EndPair(*leg, socket, err::kMalformed, err::kMalformed);
+    } else {
+      SendError(socket, packet.connection_id, err::kMalformed);
+    }
+    return;
+  }
+  switch (packet.command) {
+    case cmd::kErrorReport:
+    case cmd::kErrorReport2:
+      OnErrorReport(socket, peer, packet);
+      return;
+    case cmd::kTest:
+      OnTest(socket, peer);
+      return;
+    case cmd::kConnect:
+      OnConnect(socket, peer, packet);
+      return;
+    case cmd::kChallenge:
+      OnChallenge(socket, peer, packet);
+      return;
+    case cmd::kDisconnect:
+    case cmd::kNotUnderstood:
+      links_.Close(socket);
+      return;
+    default:
+      break;
+  }
+  if (packet.command < cmd::kDataBase) {
+    log_("unknown tPacket command: " + std::to_string(packet.command));
+    Answer(socket, cmd::kNotUnderstood, packet.command);
+    return;
+  }
+  Leg* leg = PeerLeg(packet.connection_id, peer);
+  if (leg == nullptr || (!leg->connected && !leg->closing)) {
+    SendError(socket, packet.connection_id, err::kNoConnection);
+    return;
+  }
+  OnData(socket, *leg, packet);
+}
+
+void RelayHub::OnSocketGone(net::SockId socket) {
+  for (auto& [id, leg] : legs_) {
+    if (leg.waiting_socket == socket) leg.waiting_socket = 0;
+  }
+}
+
+RelayHub::Leg* RelayHub::PeerLeg(std::uint32_t id, std::string_view peer) {
+  auto it = legs_.find(id);
+  if (it == legs_.end() || it->second.peer != peer) return nullptr;
+  return &it->second;
+}
+
+RelayHub::Leg* RelayHub::OtherLeg(const Leg& leg) {
+  auto pair = pairs_.find(leg.session);
+  if (pair == pairs_.end()) return nullptr;
+  for (std::uint32_t id : pair->second) {
+    if (id != leg.id) return &legs_.at(id);
+  }
+  return nullptr;
+}
+
+bool RelayHub::Verified(std::uint32_t session, std::string_view peer) const {
+  return verified_.count({session, std::string(peer)}) > 0;
+}
+
+void RelayHub::Verify(std::uint32_t session, std::string_view peer) {
+  std::pair<std::uint32_t, std::string> key{session, std::string(peer)};
+  if (!verified_.insert(key).second) return;
+  ++verified_peers_[key.second];
+  verified_order_.push_back(std::move(key));
+  if (verified_order_.size() > kMaxVerified) {
+    const auto& oldest = verified_order_.front();
+    auto peer_count = verified_peers_.find(oldest.second);
+    if (--peer_count->second == 0) verified_peers_.erase(peer_count);
+    verified_.erase(oldest);
+    verified_order_.pop_front();
+  }
+}
+
+std::uint32_t RelayHub::NewConnectionId() {
+  for (;;) {
+    std::uint8_t bytes[4];
+    random_.Fill(bytes);
+    const std::uint32_t id = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+                             (static_cast<std::uint32_t>(bytes[3]) << 24);
+    if (id != 0 && legs_.count(id) == 0) return id;
+  }
+}
+
+void RelayHub::Answer(net::SockId socket, std::uint32_t command, std::uint32_t connection_id,
+                      std::span<const std::uint8_t> payload) {
+  links_.Send(socket, net::EncodePacket(command, connection_id, payload));
+}
+
+void RelayHub::SendError(net::SockId socket, std::uint32_t connection_id, int code) {
+  Answer(socket, cmd::kErrorReport, connection_id,
+         net::U32Payload(static_cast<std::uint32_t>(code)));
+}
+
+void RelayHub::Touch(Leg& leg) {
+  reactor_.CancelTimer(leg.timer);
+  const std::uint32_t id = leg.id;
+  leg.timer = reactor_.StartOneShot(kInactivity, [this, id] { OnInactive(id); });
+}
+
+void RelayHub::OnErrorReport(net::SockId socket, std::string_view peer,
+                             const net::TransportPacket& packet) {
+  Leg* leg = PeerLeg(packet.connection_id, peer);
+  if (leg == nullptr) {
+    SendError(socket, packet.connection_id, err::kNoConnection);
+    return;
+  }
+  // A report without its 4-byte code is passed on as malformed; the code is never guessed.
+  const int code = static_cast<int>(net::PayloadU32(packet).value_or(err::kMalformed));
+  log_("error report " + std::to_string(code) + " from connection " + std::to_string(leg->id));
+  EndPair(*leg, socket, err::kAcknowledged, code);
+}
+
+void RelayHub::OnTest(net::SockId socket, std::string_view peer) {
+  if (verified_peers_.count(std::string(peer)) == 0) {
+    SendError(socket, 0, err::kRefused);
+    return;
+  }
+  Answer(socket, cmd::kTest, NewConnectionId());
+}
+
+void RelayHub::OnConnect(net::SockId socket, std::string_view peer,
+                         const net::TransportPacket& packet) {
+  const std::optional<std::uint32_t> session = net::PayloadU32(packet);
+  Leg* leg = PeerLeg(packet.connection_id, peer);
+  if (!session) {
+    if (leg != nullptr) {
+      EndPair(*leg, socket, err::kConnectPayload, err::kConnectPayload);
+    } else {
+      SendError(socket, packet.connection_id, err::kConnectPayload);
+    }
+    return;
+  }
+  if (packet.connection_id == 0 || !Verified(*session, peer)) {
+    SendError(socket, packet.connection_id, err::kRefused);
+    return;
+  }
+  if (leg == nullptr) {
+    std::vector<std::uint32_t>& members = pairs_[*session];
+    if (legs_.count(packet.connection_id) > 0 || members.size() >= 2 || legs_.size() >= kMaxLegs) {
+      if (members.empty()) pairs_.erase(*session);
+      SendError(socket, packet.connection_id, err::kRefused);
+      return;
+    }
+    Leg fresh;
+    fresh.id = packet.connection_id;
+    fresh.session = *session;
+    fresh.peer = std::string(peer);
+    leg = &legs_.emplace(fresh.id, std::move(fresh)).first->second;
+    members.push_back(leg->id);
+  } else if (leg->closing) {
+    SendError(socket, leg->id, leg->closing_code);
+    FreeLeg(leg->id);
+    return;
+  } else if (leg->session != *session) {
+    SendError(socket, packet.connection_id, err::kRefused);
+    return;
+  }
+  Touch(*leg);
+  Leg* other = OtherLeg(*leg);
+  if (other == nullptr || other->closing) {
+    Answer(socket, cmd::kConnectWait, leg->id);
+    return;
+  }
+  leg->connected = true;
+  log_("session " + std::to_string(*session) + ": connection " + std::to_string(leg->id) +
+       " paired with " + std::to_string(other->id));
+  Answer(socket, cmd::kConnect, leg->id, net::U32Payload(*session));
+}
+
+void RelayHub::OnChallenge(net::SockId socket, std::string_view peer,
+                           const net::TransportPacket& packet) {
+  const std::uint32_t session = packet.connection_id;
+  if (!tickets_.ChallengeMatches(session, packet.payload)) {
+    log_("Code_P2PlistenerChallenge: wrong AuthTicket");
+    links_.Close(socket);
+    return;
+  }
+  Verify(session, peer);
+  const std::string response = tickets_.Response(session);
+  Answer(socket, cmd::kChallengeAnswer, session,
+         std::span(reinterpret_cast<const std::uint8_t*>(response.data()), response.size()));
+}
+
+void RelayHub::OnData(net::SockId socket, Leg& leg, const net::TransportPacket& packet) {
+  if (leg.closing) {
+    SendError(socket, leg.id, leg.closing_code);
+    FreeLeg(leg.id);
+    return;
+  }
+  Touch(leg);
+  if (packet.payload.size() > net::kMaxDataPayloadBytes) {
+    EndPair(leg, socket, err::kMalformed, err::kMalformed);
+    return;
+  }
+  const std::uint64_t number = packet.command - cmd::kDataBase;
+  if (leg.role == Role::kUnknown) {
+    // The first data packet tells the role: the speaker starts with 1, the answerer with 0.
+    const Role role = number == 1 ? Role::kSpeaker : Role::kAnswerer;
+    const Leg* other = OtherLeg(leg);
+    if (number > 1 || (other != nullptr && other->role == role)) {
+      EndPair(leg, socket, err::kUnexpectedNumber, err::kUnexpectedNumber);
+      return;
+    }
+    leg.role = role;
+    leg.next = static_cast<std::uint32_t>(number);
+  }
+  if (leg.waiting && number == leg.waiting_number) {
+    // Asked again before the other leg was there (a new tunnel request): answer the newest.
+    if (leg.waiting_socket != 0 && leg.waiting_socket != socket) links_.Close(leg.waiting_socket);
+    leg.waiting_socket = socket;
+  } else if (!leg.waiting && number == leg.next) {
+    leg.waiting = true;
+    leg.waiting_number = leg.next++;
+    leg.waiting_payload.assign(packet.payload.begin(), packet.payload.end());
+    leg.waiting_socket = socket;
+    Advance(leg);
+  } else if (!leg.waiting && number + 1 == leg.next && !leg.saved.empty()) {
+    links_.Send(socket, leg.saved);
+  } else if (number < leg.next) {
+    EndPair(leg, socket, err::kStale, err::kStale);
+  } else {
+    EndPair(leg, socket, err::kUnexpectedNumber, err::kUnexpectedNumber);
+  }
+}
+
+void RelayHub::Advance(Leg& leg) {
+  Leg* other = OtherLeg(leg);
+  if (other == nullptr || !other->waiting || !leg.waiting) return;
+  Leg& speaker = leg.role == Role::kSpeaker ? leg : *other;
+  Leg& answerer = leg.role == Role::kSpeaker ? *other : leg;
+  if (speaker.role != Role::kSpeaker || answerer.role != Role::kAnswerer) return;
+  const std::uint32_t k = speaker.waiting_number;
+  if (answerer.waiting_number + 1 == k) {
+    // The answerer asked for the speaker's packet k: it gets it, and answers with its own k.
+    Reply(answerer, k, speaker.waiting_payload);
+    speaker.waiting_payload = {};
+  } else if (answerer.waiting_number == k) {
+    // The answerer's packet k is the answer to the speaker's packet k.
+    Reply(speaker, k, answerer.waiting_payload);
+    answerer.waiting_payload = {};
+  }
+}
+
+void RelayHub::Reply(Leg& leg, std::uint32_t number, std::span<const std::uint8_t> payload) {
+  leg.saved = net::EncodePacket(cmd::kDataBase + number, leg.id, payload);
+  leg.waiting = false;
+  leg.waiting_payload = {};
+  // A lost socket is no loss: the leg repeats its packet and gets the saved answer.
+  const net::SockId socket = std::exchange(leg.waiting_socket, 0);
+  if (socket != 0) links_.Send(socket, leg.saved);
+}
+
+void RelayHub::EndPair(Leg& leg, net::SockId socket, int code, int other_code) {
+  const std::uint32_t id = leg.id;
+  if (Leg* other = OtherLeg(leg)) {
+    if (other->closing) {
+      FreeLeg(other->id);
+    } else {
+      Notify(*other, other_code);
+    }
+  }
+  Leg& self = legs_.at(id);
+  if (socket != 0) SendError(socket, id, code);
+  if (self.waiting_socket != 0 && self.waiting_socket != socket) {
+    SendError(self.waiting_socket, id, code);
+  }
+  FreeLeg(id);
+}
+
+void RelayHub::Notify(Leg& leg, int code) {
+  leg.waiting = false;
+  leg.waiting_payload = {};
+  if (leg.waiting_socket != 0) {
+    SendError(std::exchange(leg.waiting_socket, 0), leg.id, code);
+    FreeLeg(leg.id);
+    return;
+  }
+  leg.closing = true;
+  leg.closing_code = code;
+  leg.connected = false;
+  Touch(leg);
+}
+
+void RelayHub::FreeLeg(std::uint32_t id) {
+  auto it = legs_.find(id);
+  if (it == legs_.end()) return;
+  reactor_.CancelTimer(it->second.timer);
+  auto pair = pairs_.find(it->second.session);
+  if (pair != pairs_.end()) {
+    std::erase(pair->second, id);
+    if (pair->second.empty()) pairs_.erase(pair);
+  }
+  legs_.erase(it);
+}
+
+void RelayHub::OnInactive(std::uint32_t id) {
+  auto it = legs_.find(id);
+  if (it == legs_.end()) return;
+  Leg& leg = it->second;
+  it->second.timer = 0;
+  if (leg.closing) {
+    FreeLeg(id);
+    return;
+  }
+  log_("connection " + std::to_string(id) + ": no packet for 90000 ms");
+  EndPair(leg, 0, err::kInactive, err::kInactive);
+}
+
+}  // namespace kx::relay

@@ -1,0 +1,162 @@
+#pragma once
+// RelayHub: pairs the two legs of a session at the relay and carries their data packets in
+// strict alternation.
+//
+// Both programs of a session reach the relay the same way: challenge (42) with the session's
+// ticket, Code_Test (1) for a connection id, Code_Connect (3) naming the session number, then
+// data packets, each of which the relay answers with exactly one data packet. The two legs play
+// different parts in the data exchange, and the first data packet of each tells which:
+//
+//   speaker (the consultant's caller; first packet 1001): its packet k carries cycle C_k and
+//     is answered, as packet k, with the other program's answer A_k to it;
+//   answerer (the participant; first packet 1000, empty): its packet j carries A_j (nothing
+//     for j = 0) and is answered, as packet j + 1, with the speaker's next cycle C_(j+1).
+//
+// So C_1, A_1, C_2, A_2, ... pass one at a time, each only after the previous one arrived:
+// the speaker's packet k waits at the hub until the answerer's packet k is there, the
+// answerer's packet j until the speaker's packet j + 1 is. Answers carry the receiving leg's
+// connection id. A session has one leg of each part; a second leg claiming a part that is
+// taken gets 891.
+//
+// Admission. The challenge is answered only for a session whose ticket is in the store (the
+// program adds tickets once the mediation service has confirmed them). A peer address that
+// answered the challenge for session n may ask for connection ids and may connect to session n
+// only; every packet naming a connection must come from the peer address that connected it.
+// A session takes at most two legs; a third Code_Connect gets 893. Connection ids are random,
+// non-zero and unused.
+//
+// Code_Connect is answered with command 2 ("wait") until the other leg has connected too, then
+// with command 3 carrying the session number. Data before that names no connection (892).
+//
+// Data packet rules for a leg whose next new packet is n (1 for the speaker, 0 for the
+// answerer at first):
+//   1000 + n              new packet
+//   the waiting number    the leg asked again before its answer was there (a new tunnel
+//                         request): the answer goes to the newest socket
+//   1000 + n - 1          the leg lost our answer: the saved answer again, byte for byte
+//   lower                 801 (stale)
+//   anything else         891
+// A data payload longer than 65502 bytes or a frame whose length does not fit gets 896. Each
+// of 801, 891 and 896 goes to the leg as an error report and ends the pair: the other leg gets
+// the same code.
+//
+// Ending. A leg that reports an error (0 or 46) gets the acknowledgement 1 and is freed; the
+// other leg gets the reported code. A leg silent for kInactivity is freed and the other gets
+// 800. "Gets a code" means: an error report on the socket its packet waits on, or, when it
+// has none, on its next packet; such a closing leg is freed after that answer or after
+// kInactivity at the latest.
+//
+// Limits: at most kMaxLegs legs and kMaxVerified (session, peer) admissions; when the
+// admissions are full the oldest is forgotten. Payloads are held only while they wait.
+//
+// Ownership and threads: the reactor, links, random source and ticket store must outlive the
+// hub; loop thread only.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "net/socket_callbacks.h"
+#include "net/transport/auth_ticket_store.h"
+#include "net/transport/transport_packet.h"
+#include "platform/reactor.h"
+#include "platform/secure_random.h"
+#include "relay/relay_links.h"
+
+namespace kx::relay {
+
+class RelayHub {
+ public:
+  static constexpr std::chrono::milliseconds kInactivity{90000};
+  static constexpr std::size_t kMaxLegs = 20000;
+  static constexpr std::size_t kMaxVerified = 40000;
+
+  using LogSink = std::function<void(std::string_view line)>;
+
+  RelayHub(platform::Reactor& reactor, RelayLinks& links, platform::SecureRandom& random,
+           const net::tAuthTicketStore& tickets, LogSink log);
+  ~RelayHub();
+  RelayHub(const RelayHub&) = delete;
+  RelayHub& operator=(const RelayHub&) = delete;
+
+  // One frame from a socket; peer is the peer's address without port (tunnel requests of one
+  // leg come from changing ports).
+  void OnFrame(net::SockId socket, std::string_view peer, std::span<const std::uint8_t> body);
+  // The socket is gone: a packet waiting on it will be answered on the leg's retry.
+  void OnSocketGone(net::SockId socket);
+
+  // Frees every leg without answers (shutdown).
+  void Clear();
+
+  std::size_t LegCount() const { return legs_.size(); }
+
+ private:
+  enum class Role { kUnknown, kSpeaker, kAnswerer };
+  struct Leg {
+    std::uint32_t id = 0;
+    std::uint32_t session = 0;
+    std::string peer;
+    bool connected = false;  // told "connected" (command 3)
+    Role role = Role::kUnknown;
+    std::uint32_t next = 0;           // number of the next new packet, once the role is known
+    std::vector<std::uint8_t> saved;  // the last answer sent, as sent
+    // The packet waiting for its answer, its payload until passed on, the socket to answer on.
+    bool waiting = false;
+    std::uint32_t waiting_number = 0;
+    std::vector<std::uint8_t> waiting_payload;
+    net::SockId waiting_socket = 0;
+    // Closing: the code its next packet (or the waiting socket) gets before it is freed.
+    bool closing = false;
+    int closing_code = 0;
+    platform::Reactor::TimerId timer = 0;
+  };
+
+  Leg* PeerLeg(std::uint32_t id, std::string_view peer);
+  Leg* OtherLeg(const Leg& leg);
+  bool Verified(std::uint32_t session, std::string_view peer) const;
+  void Verify(std::uint32_t session, std::string_view peer);
+  std::uint32_t NewConnectionId();
+  void Answer(net::SockId socket, std::uint32_t command, std::uint32_t connection_id,
+              std::span<const std::uint8_t> payload = {});
+  void SendError(net::SockId socket, std::uint32_t connection_id, int code);
+  void Touch(Leg& leg);
+
+  void OnErrorReport(net::SockId socket, std::string_view peer, const net::TransportPacket& p);
+  void OnTest(net::SockId socket, std::string_view peer);
+  void OnConnect(net::SockId socket, std::string_view peer, const net::TransportPacket& p);
+  void OnChallenge(net::SockId socket, std::string_view peer, const net::TransportPacket& p);
+  void OnData(net::SockId socket, Leg& leg, const net::TransportPacket& p);
+  // Passes what the two legs' waiting packets allow.
+  void Advance(Leg& leg);
+  // Answers the leg's waiting packet with data packet number and keeps it as saved.
+  void Reply(Leg& leg, std::uint32_t number, std::span<const std::uint8_t> payload);
+
+  // Ends leg with an error report of code on socket (0: none), and passes other_code to the
+  // other leg.
+  void EndPair(Leg& leg, net::SockId socket, int code, int other_code);
+  // Tells the leg code now (waiting socket) or on its next packet.
+  void Notify(Leg& leg, int code);
+  void FreeLeg(std::uint32_t id);
+  void OnInactive(std::uint32_t id);
+
+  platform::Reactor& reactor_;
+  RelayLinks& links_;
+  platform::SecureRandom& random_;
+  const net::tAuthTicketStore& tickets_;
+  const LogSink log_;
+  std::map<std::uint32_t, Leg> legs_;                          // by connection id
+  std::map<std::uint32_t, std::vector<std::uint32_t>> pairs_;  // session -> its leg ids
+  std::set<std::pair<std::uint32_t, std::string>> verified_;
+  std::deque<std::pair<std::uint32_t, std::string>> verified_order_;  // oldest first
+  std::map<std::string, std::size_t> verified_peers_;                 // peer -> admissions it holds
+};
+
+}  // namespace kx::relay

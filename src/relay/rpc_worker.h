@@ -1,0 +1,60 @@
+#pragma once
+// RpcWorker: runs the relay's RPC requests (ticket registration, which waits for the mediation
+// service) on one thread of its own, so the reactor thread never blocks on them. Each request
+// is the decoded query of one HTTP request; its answer text is posted back to the reactor and
+// handed to the request's callback there.
+//
+// Limits: at most kMaxQueued requests wait; Submit refuses more (the caller answers "busy").
+// Requests run one after the other, which also keeps the mediation service from being flooded
+// by one relay.
+//
+// Threads: Submit on the loop thread; the destructor stops the thread after the request it is
+// running and drops the others (their callbacks never run). The RPC server and the reactor
+// must outlive the worker.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "foundation/string_string_map.h"
+#include "mediation_server/rpc_server.h"
+#include "platform/reactor.h"
+
+namespace kx::relay {
+
+class RpcWorker {
+ public:
+  static constexpr std::size_t kMaxQueued = 256;
+  using Done = std::function<void(std::string answer)>;
+
+  RpcWorker(mediation_server::RpcServer& rpc, platform::Reactor& reactor);
+  ~RpcWorker();
+  RpcWorker(const RpcWorker&) = delete;
+  RpcWorker& operator=(const RpcWorker&) = delete;
+
+  // Queues the request; done runs on the loop thread with the answer text (Windows-1252, as it
+  // goes on the wire). False when the queue is full.
+  bool Submit(foundation::TStringStringMap query, std::string peer, Done done);
+
+ private:
+  struct Request {
+    foundation::TStringStringMap query;
+    std::string peer;
+    Done done;
+  };
+  void Run();
+
+  mediation_server::RpcServer& rpc_;
+  platform::Reactor& reactor_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Request> queue_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace kx::relay

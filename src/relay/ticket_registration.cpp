@@ -1,0 +1,50 @@
+#include "relay/ticket_registration.h"
+
+#include <utility>
+
+#include "foundation/int_text.h"
+#include "mediation_server/refusals.h"
+
+namespace kx::relay {
+namespace {
+
+namespace refusal = mediation_server::refusal;
+
+// Long enough for the program's tickets (a number and two 32-digit texts), short enough that
+// nobody stores essays in the relay's memory.
+constexpr std::size_t kMaxTicketBytes = 200;
+constexpr std::size_t kMaxPasswordBytes = 200;
+
+std::int32_t NumberParameter(const foundation::TIntStringMap& params, std::int32_t number) {
+  const auto value = foundation::TryStrToInt(params.Lookup(number));
+  if (!value) throw refusal::MissingParameter(number);
+  return *value;
+}
+
+}  // namespace
+
+foundation::TIntStringMap RegisterAtCommServer(const foundation::TIntStringMap& params,
+                                               const SessionCheck& check, const TicketSink& sink) {
+  const std::int32_t number = NumberParameter(params, 110);
+  const std::int32_t contract = NumberParameter(params, 102);
+  const std::string password = params.Lookup(111);
+  const std::string ticket = params.Lookup(438);
+  if (password.size() > kMaxPasswordBytes || ticket.size() > kMaxTicketBytes ||
+      ticket.substr(0, ticket.find(';')) != std::to_string(number)) {
+    throw refusal::BadData("ticket");
+  }
+  if (check(number, password, ticket) != contract) throw refusal::WrongSessionAccess();
+  sink(ticket);
+  return {};
+}
+
+void RegisterTicketRegistration(mediation_server::RpcServer& rpc, SessionCheck check,
+                                TicketSink sink) {
+  rpc.Register(kRegisterAtCommServer,
+               [check = std::move(check), sink = std::move(sink)](
+                   const foundation::TIntStringMap& params, const mediation_server::CallContext&) {
+                 return RegisterAtCommServer(params, check, sink);
+               });
+}
+
+}  // namespace kx::relay
