@@ -12,6 +12,7 @@ packages=(
   libx11-dev libxext-dev libxtst-dev libxfixes-dev libxrandr-dev
   libgsm1-dev libasound2-dev libsqlite3-dev libcpp-httplib-dev
   xvfb xauth
+  tinyproxy socat
 )
 
 sudo_cmd=()
