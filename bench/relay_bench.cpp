@@ -34,6 +34,7 @@
 #include "platform/unique_fd.h"
 #include "support/relay_world.h"
 #include "testing/child_process.h"
+#include "testing/loopback_address.h"
 
 namespace {
 
@@ -99,17 +100,9 @@ double PssKiB(pid_t pid) { return KiB("/proc/" + std::to_string(pid) + "/smaps_r
 
 // --- frames ----------------------------------------------------------------------------------
 
-sockaddr_in Loopback(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
 platform::UniqueFd Dial(std::uint16_t port) {
   platform::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  const sockaddr_in address = Loopback(port);
+  const sockaddr_in address = testing::LoopbackAddress(port);
   if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     throw std::runtime_error("cannot connect to " + std::to_string(port));
   }
@@ -285,7 +278,7 @@ class SocatRig final : public Rig {
  public:
   SocatRig() {
     listener_ = platform::UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address = Loopback(0);
+    sockaddr_in address = testing::LoopbackAddress(0);
     socklen_t size = sizeof address;
     ::bind(listener_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::listen(listener_.Get(), 4096);
@@ -294,7 +287,7 @@ class SocatRig final : public Rig {
     {
       // socat cannot pick its own port: take one that was free a moment ago.
       const platform::UniqueFd probe(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-      sockaddr_in free_address = Loopback(0);
+      sockaddr_in free_address = testing::LoopbackAddress(0);
       ::bind(probe.Get(), reinterpret_cast<sockaddr*>(&free_address), sizeof free_address);
       ::getsockname(probe.Get(), reinterpret_cast<sockaddr*>(&free_address), &size);
       port_ = ntohs(free_address.sin_port);
@@ -305,7 +298,7 @@ class SocatRig final : public Rig {
         "TCP:127.0.0.1:" + std::to_string(target) + ",nodelay"});
     for (int attempt = 0; attempt < 500; ++attempt) {
       const platform::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-      const sockaddr_in probe = Loopback(port_);
+      const sockaddr_in probe = testing::LoopbackAddress(port_);
       if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&probe), sizeof probe) == 0) {
         // That connection was forwarded too: take it off the listener.
         platform::UniqueFd drop(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));

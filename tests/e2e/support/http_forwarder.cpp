@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "testing/loopback_address.h"
+
 namespace kx::e2e {
 namespace {
 
@@ -97,20 +99,12 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-sockaddr_in Loopback(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
 }  // namespace
 
 HttpForwarder::HttpForwarder(std::uint16_t target_port, Options options)
     : target_port_(target_port), options_(std::move(options)) {
   listener_ = platform::UniqueFd(::socket(AF_INET, SOCK_STREAM, 0));
-  sockaddr_in address = Loopback(0);
+  sockaddr_in address = testing::LoopbackAddress(0);
   socklen_t size = sizeof address;
   if (::bind(listener_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(listener_.Get(), 64) != 0 ||
@@ -171,7 +165,7 @@ void HttpForwarder::Serve(int client_fd) {
       forwarded_.push_back(head.substr(0, head.find(' ')) + " " + type);
     }
     const platform::UniqueFd relay(::socket(AF_INET, SOCK_STREAM, 0));
-    const sockaddr_in target = Loopback(target_port_);
+    const sockaddr_in target = testing::LoopbackAddress(target_port_);
     if (::connect(relay.Get(), reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0 ||
         !WriteAll(relay.Get(), head) || !WriteAll(relay.Get(), body)) {
       return;

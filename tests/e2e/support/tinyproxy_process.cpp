@@ -11,22 +11,15 @@
 #include <thread>
 
 #include "platform/unique_fd.h"
+#include "testing/loopback_address.h"
 
 namespace kx::e2e {
 namespace {
 
-sockaddr_in Loopback(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
 // A port that was free a moment ago; tinyproxy cannot be told to pick one itself.
 std::uint16_t FreePort() {
   const platform::UniqueFd probe(::socket(AF_INET, SOCK_STREAM, 0));
-  sockaddr_in address = Loopback(0);
+  sockaddr_in address = testing::LoopbackAddress(0);
   socklen_t size = sizeof address;
   if (::bind(probe.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::getsockname(probe.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
@@ -37,7 +30,7 @@ std::uint16_t FreePort() {
 
 bool Accepts(std::uint16_t port) {
   const platform::UniqueFd fd(::socket(AF_INET, SOCK_STREAM, 0));
-  const sockaddr_in address = Loopback(port);
+  const sockaddr_in address = testing::LoopbackAddress(port);
   return ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "testing/loopback_address.h"
+
 namespace kx::http::test {
 
 namespace {
@@ -19,20 +21,12 @@ namespace {
   throw std::system_error(errno, std::system_category(), call);
 }
 
-sockaddr_in LoopbackAddress(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
 }  // namespace
 
 platform::UniqueFd ListenOnLoopback(std::uint16_t* port) {
   platform::UniqueFd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd.Valid()) Fail("socket");
-  sockaddr_in address = LoopbackAddress(0);
+  sockaddr_in address = testing::LoopbackAddress(0);
   if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fail("bind");
   if (listen(fd.Get(), 16) != 0) Fail("listen");
   socklen_t length = sizeof address;
@@ -52,7 +46,7 @@ std::uint16_t UnusedLoopbackPort() {
 platform::UniqueFd ConnectToLoopback(std::uint16_t port) {
   platform::UniqueFd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd.Valid()) Fail("socket");
-  sockaddr_in address = LoopbackAddress(port);
+  sockaddr_in address = testing::LoopbackAddress(port);
   if (connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     return platform::UniqueFd();
   }

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "foundation/mime_base64.h"
+#include "testing/loopback_address.h"
 
 namespace kx::net::test {
 
@@ -21,14 +22,6 @@ constexpr std::size_t kMaxHeader = 16384;
 
 [[noreturn]] void Fail(const char* call) {
   throw std::system_error(errno, std::system_category(), call);
-}
-
-sockaddr_in Loopback(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
 }
 
 bool SendAll(int fd, std::string_view bytes) {
@@ -67,7 +60,7 @@ ConnectProxy::ConnectProxy(Options options)
       stop_(eventfd(0, EFD_CLOEXEC)) {
   if (!listener_.Valid()) Fail("socket");
   if (!stop_.Valid()) Fail("eventfd");
-  sockaddr_in address = Loopback(0);
+  sockaddr_in address = testing::LoopbackAddress(0);
   if (bind(listener_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     Fail("bind");
   }
@@ -137,7 +130,7 @@ void ConnectProxy::Serve(int client) {
   }
   const std::uint16_t port = TargetPort(header);
   const platform::UniqueFd server(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  const sockaddr_in target = Loopback(port);
+  const sockaddr_in target = testing::LoopbackAddress(port);
   if (port == 0 ||
       connect(server.Get(), reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
     SendAll(client, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");

@@ -8,20 +8,14 @@
 #include <cerrno>
 #include <system_error>
 
+#include "testing/loopback_address.h"
+
 namespace kx::net::test {
 
 namespace {
 
 [[noreturn]] void Fail(const char* call) {
   throw std::system_error(errno, std::system_category(), call);
-}
-
-sockaddr_in Loopback(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
 }
 
 bool WaitReadable(int fd, int timeout_ms) {
@@ -37,7 +31,7 @@ bool WaitReadable(int fd, int timeout_ms) {
 
 RawPeer::RawPeer(std::uint16_t port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
   if (!fd_.Valid()) Fail("socket");
-  const sockaddr_in address = Loopback(port);
+  const sockaddr_in address = testing::LoopbackAddress(port);
   if (connect(fd_.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     Fail("connect");
   }
@@ -88,7 +82,7 @@ std::string LengthField(std::int32_t length) {
 
 std::uint16_t UnusedLoopbackPort() {
   const platform::UniqueFd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address = Loopback(0);
+  sockaddr_in address = testing::LoopbackAddress(0);
   if (bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     Fail("bind");
   }
