@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/int_text.h"
+#include "foundation/host_port.h"
 #include "mediation/rpc/rpc_crypto.h"
 #include "mediation_server/admin_command.h"
 #include "mediation_server/failure_throttle.h"
@@ -54,13 +54,11 @@ int Usage() {
 }
 
 bool ParseListen(const std::string& text, Options& options) {
-  const std::size_t colon = text.rfind(':');
-  if (colon == std::string::npos) return false;
-  const auto port = foundation::TryStrToInt(text.substr(colon + 1));
-  if (!port || *port < 0 || *port > 65535) return false;
-  options.host = text.substr(0, colon);
-  options.port = *port;
-  return !options.host.empty();
+  const auto address = foundation::ParseHostPort(text);
+  if (!address) return false;
+  options.host = address->host;
+  options.port = address->port;
+  return true;
 }
 
 bool ParseArguments(int argc, char** argv, Options& options) {

@@ -32,14 +32,14 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct CommandSpec {
+struct CommandLayout {
   std::set<std::string_view> values;  // options that take a value
   std::set<std::string_view> flags;   // options that stand alone
   std::set<std::string_view> required;
 };
 
-const std::map<std::string_view, CommandSpec>& Commands() {
-  static const std::map<std::string_view, CommandSpec> commands = {
+const std::map<std::string_view, CommandLayout>& Commands() {
+  static const std::map<std::string_view, CommandLayout> commands = {
       {"add-contract",
        {{"--db", "--number", "--auth-type", "--name", "--open-roles", "--directory-domain",
          "--consultant-config", "--participant-config", "--message", "--option-values",
@@ -65,18 +65,18 @@ const std::map<std::string_view, CommandSpec>& Commands() {
 
 class Options {
  public:
-  Options(const CommandSpec& spec, std::span<const std::string> args) {
+  Options(const CommandLayout& layout, std::span<const std::string> args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
       const std::string& name = args[i];
-      if (spec.flags.count(name)) {
+      if (layout.flags.count(name)) {
         flags_.insert(name);
-      } else if (spec.values.count(name) && i + 1 < args.size()) {
+      } else if (layout.values.count(name) && i + 1 < args.size()) {
         if (!values_.emplace(name, args[++i]).second) throw UsageError(name + " given twice");
       } else {
         throw UsageError("unexpected argument " + name);
       }
     }
-    for (const std::string_view name : spec.required) {
+    for (const std::string_view name : layout.required) {
       if (!values_.count(std::string(name))) throw UsageError(std::string(name) + " is missing");
     }
   }

@@ -1,5 +1,6 @@
 #include "mediation_server/relay_address.h"
 
+#include "foundation/host_port.h"
 #include "foundation/int_text.h"
 
 namespace kx::mediation_server {
@@ -20,21 +21,9 @@ mediation::TVerbindungsDaten2 SessionConnectionData(const RelayAddresses& relays
 }
 
 std::optional<RelayAddress> ParseRelayAddress(std::string_view text) {
-  const std::size_t colon = text.rfind(':');
-  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  const std::string_view host = text.substr(0, colon);
-  for (const char c : host) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                         (c >= '0' && c <= '9') || c == '.' || c == '-';
-    if (!allowed) return std::nullopt;
-  }
-  const std::string_view digits = text.substr(colon + 1);
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  const auto port = foundation::TryStrToInt(digits);
-  if (!port || *port < 1 || *port > 65535) return std::nullopt;
-  return RelayAddress{std::string(host), static_cast<std::uint16_t>(*port)};
+  const auto address = foundation::ParseHostPort(text);
+  if (!address || address->port == 0) return std::nullopt;
+  return RelayAddress{address->host, address->port};
 }
 
 }  // namespace kx::mediation_server

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "foundation/int_text.h"
+#include "foundation/host_port.h"
 #include "mediation_server/query_string.h"
 #include "net/listen_sock.h"
 #include "net/tcp_server_sock.h"
@@ -33,11 +33,9 @@ bool IsRpcTarget(std::string_view request_line) {
 }  // namespace
 
 std::optional<Endpoint> ParseEndpoint(std::string_view text) {
-  const std::size_t colon = text.rfind(':');
-  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  const auto port = foundation::TryStrToInt(text.substr(colon + 1));
-  if (!port || *port < 0 || *port > 65535) return std::nullopt;
-  return Endpoint{std::string(text.substr(0, colon)), static_cast<std::uint16_t>(*port)};
+  const auto address = foundation::ParseHostPort(text);
+  if (!address) return std::nullopt;
+  return Endpoint{address->host, address->port};
 }
 
 RelayServer::RelayServer(net::SocketRegistry& registry, platform::Reactor& reactor,
