@@ -33,3 +33,17 @@ function(kx_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120 DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# kx_add_split_test(name SOURCES ... DEPENDS ...): one test binary whose suites with "Loopback"
+# in their name open sockets on 127.0.0.1 and are labelled "integration", the others "unit".
+function(kx_add_split_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} Threads::Threads GTest::gtest
+                                        GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} TEST_FILTER "-*Loopback*"
+    PROPERTIES LABELS unit TIMEOUT 120 DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} TEST_FILTER "*Loopback*"
+    PROPERTIES LABELS integration TIMEOUT 120 DISCOVERY_TIMEOUT 60)
+endfunction()
