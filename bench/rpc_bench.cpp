@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "foundation/ec_crypt.h"
 #include "mediation/rpc/http_rpc_client_runtime.h"
+#include "mediation_server/key_set.h"
 #include "mediation_server/query_string.h"
 #include "mediation_server/rpc_server.h"
 #include "platform/system_clock.h"
@@ -28,18 +28,12 @@ class Loopback : public mediation::THttpRpcDispatcher {
 
 struct Bench {
   Bench() {
-    const auto fill = [this](std::span<std::uint8_t> b) { random.Fill(b); };
-    const auto service = foundation::EcGenerateKeyPair(fill);
-    const auto cc = foundation::EcGenerateKeyPair(fill);
-    const auto as = foundation::EcGenerateKeyPair(fill);
-    server.emplace(mediation_server::ServerKeys{1, service.privateKey, cc.publicKey, as.publicKey},
-                   crypto, sessions, nullptr);
-    server->Register(15, [](const foundation::TIntStringMap& p, const mediation_server::CallContext&) {
-      return p;
-    });
+    const auto keys = mediation_server::GenerateKeySet(1, random);
+    server.emplace(keys.server, crypto, sessions, nullptr);
+    server->Register(15, [](const foundation::TIntStringMap& p,
+                            const mediation_server::CallContext&) { return p; });
     loopback.emplace(*server);
-    client.emplace(mediation::RpcClientKeys{1, service.publicKey, cc.privateKey, as.privateKey},
-                   *loopback, crypto, clock, nullptr);
+    client.emplace(keys.client, *loopback, crypto, clock, nullptr);
   }
   platform::SystemRandom random;
   platform::SystemClock clock;

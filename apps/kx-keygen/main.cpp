@@ -7,15 +7,16 @@
 // texts) and DIR/server.keys (the mediation service's private key and the clients' public
 // keys). Both files are readable by their owner only. Existing files are not overwritten.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <iostream>
 #include <span>
 #include <string>
-#include <sys/stat.h>
 
 #include "config/deployment_file.h"
-#include "foundation/ec_crypt.h"
 #include "foundation/int_text.h"
+#include "mediation_server/key_set.h"
 #include "mediation_server/server_keys.h"
 #include "platform/system_random.h"
 
@@ -83,10 +84,7 @@ int main(int argc, char** argv) {
     }
 
     platform::SystemRandom random;
-    const auto fill = [&random](std::span<std::uint8_t> bytes) { random.Fill(bytes); };
-    const auto service = foundation::EcGenerateKeyPair(fill);
-    const auto cc = foundation::EcGenerateKeyPair(fill);
-    const auto as = foundation::EcGenerateKeyPair(fill);
+    const auto keys = mediation_server::GenerateKeySet(options.key_number, random);
 
     config::Deployment deployment;
     deployment.envelope_key_prefix = kEnvelopeKeyPrefix;
@@ -95,16 +93,16 @@ int main(int argc, char** argv) {
     const std::string contract = foundation::IntToStr(options.contract);
     deployment.entries.emplace_back("vtnr", contract);
     deployment.entries.emplace_back("pgnr", foundation::IntToStr(options.key_number));
-    deployment.entries.emplace_back("kyac", service.publicKey);
-    deployment.entries.emplace_back("kycc", cc.privateKey);
-    deployment.entries.emplace_back("kyas", as.privateKey);
+    deployment.entries.emplace_back("kyac", keys.client.server_public);
+    deployment.entries.emplace_back("kycc", keys.client.client_private_cc);
+    deployment.entries.emplace_back("kyas", keys.client.client_private_as);
     // A local deployment reaches its servers directly; no proxy probing.
     deployment.entries.emplace_back("prrf", "-");
     deployment.entries.emplace_back("lied", "powered by Kavalonix");
-    if (!options.mediation_url.empty()) deployment.entries.emplace_back("vmsu", options.mediation_url);
+    if (!options.mediation_url.empty())
+      deployment.entries.emplace_back("vmsu", options.mediation_url);
 
-    mediation_server::WriteServerKeys(
-        keys_file, {options.key_number, service.privateKey, cc.publicKey, as.publicKey});
+    mediation_server::WriteServerKeys(keys_file, keys.server);
     config::WriteDeploymentFile(deployment_file, deployment);
     std::cout << "wrote " << deployment_file.string() << " and " << keys_file.string() << '\n';
     return 0;

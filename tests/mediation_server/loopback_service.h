@@ -7,29 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ec_crypt.h"
 #include "mediation/rpc/http_rpc_client_runtime.h"
 #include "mediation/rpc/rpc_dispatcher.h"
+#include "mediation_server/key_set.h"
 #include "mediation_server/query_string.h"
 #include "mediation_server/rpc_server.h"
-#include "mediation_server/server_keys.h"
 #include "platform/system_random.h"
 
 namespace kx::mediation_server::test {
 
-struct Deployment {
-  ServerKeys server;
-  mediation::RpcClientKeys client;
-};
+using Deployment = KeySet;
 
 inline Deployment MakeDeployment() {
   platform::SystemRandom random;
-  const auto fill = [&random](std::span<std::uint8_t> bytes) { random.Fill(bytes); };
-  const auto service = foundation::EcGenerateKeyPair(fill);
-  const auto cc = foundation::EcGenerateKeyPair(fill);
-  const auto as = foundation::EcGenerateKeyPair(fill);
-  return {ServerKeys{4711, service.privateKey, cc.publicKey, as.publicKey},
-          mediation::RpcClientKeys{4711, service.publicKey, cc.privateKey, as.privateKey}};
+  return GenerateKeySet(4711, random);
 }
 
 // Key generation is the slow part of these tests; one key set serves the whole binary.

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <span>
 
-#include "foundation/ec_crypt.h"
 #include "foundation/string_string_map.h"
 #include "http/http_context.h"
 #include "http/win_inet_http.h"
@@ -14,6 +13,7 @@
 #include "mediation/rpc/http_rpc_client_request_dispatcher_win_inet.h"
 #include "mediation/rpc/http_rpc_client_runtime.h"
 #include "mediation/rpc/rpc_exceptions.h"
+#include "mediation_server/key_set.h"
 #include "mediation_server/server_keys.h"
 #include "platform/private_temp_dir.h"
 #include "platform/system_clock.h"
@@ -26,13 +26,9 @@ namespace {
 class MediationService : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto fill = [this](std::span<std::uint8_t> b) { random_.Fill(b); };
-    const auto service = foundation::EcGenerateKeyPair(fill);
-    const auto cc = foundation::EcGenerateKeyPair(fill);
-    const auto as = foundation::EcGenerateKeyPair(fill);
-    WriteServerKeys(dir_.Path() / "server.keys",
-                    {21, service.privateKey, cc.publicKey, as.publicKey});
-    keys_ = {21, service.publicKey, cc.privateKey, as.privateKey};
+    const KeySet keys = GenerateKeySet(21, random_);
+    WriteServerKeys(dir_.Path() / "server.keys", keys.server);
+    keys_ = keys.client;
 
     // A first set-up with the program's own commands; the password comes from a file.
     std::ofstream(dir_.Path() / "password") << "Geheimnis\n";

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "config/deployment_file.h"
-#include "foundation/ec_crypt.h"
 #include "foundation/string_string_map.h"
 #include "http/http_context.h"
 #include "mediation/auth/password_digest.h"
@@ -23,6 +22,7 @@
 #include "mediation/rpc/http_rpc_client_request_dispatcher_win_inet.h"
 #include "mediation/rpc/http_rpc_client_runtime.h"
 #include "mediation/rpc/rpc_exceptions.h"
+#include "mediation_server/key_set.h"
 #include "mediation_server/server_keys.h"
 #include "net/frame_format.h"
 #include "net/transport/transport_packet.h"
@@ -175,20 +175,16 @@ net::TransportPacket Decode(const std::optional<Bytes>& body, Bytes& keep) {
 class RelayProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto fill = [this](std::span<std::uint8_t> b) { random_.Fill(b); };
-    const auto service = foundation::EcGenerateKeyPair(fill);
-    const auto cc = foundation::EcGenerateKeyPair(fill);
-    const auto as = foundation::EcGenerateKeyPair(fill);
-    mediation_server::WriteServerKeys(Path("server.keys"),
-                                      {21, service.privateKey, cc.publicKey, as.publicKey});
-    keys_ = {21, service.publicKey, cc.privateKey, as.privateKey};
+    const auto keys = mediation_server::GenerateKeySet(21, random_);
+    mediation_server::WriteServerKeys(Path("server.keys"), keys.server);
+    keys_ = keys.client;
     config::Deployment deployment;
     deployment.envelope_key_prefix = "prefix";
     deployment.kx64_key_text = "key text";
     deployment.entries = {{"pgnr", "21"},
-                          {"kyac", service.publicKey},
-                          {"kycc", cc.privateKey},
-                          {"kyas", as.privateKey}};
+                          {"kyac", keys.client.server_public},
+                          {"kycc", keys.client.client_private_cc},
+                          {"kyas", keys.client.client_private_as}};
     config::WriteDeploymentFile(Path("relay.deployment"), deployment);
 
     std::ofstream(Path("password")) << "Geheimnis\n";

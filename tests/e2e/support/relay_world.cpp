@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "config/deployment_file.h"
-#include "foundation/ec_crypt.h"
 #include "foundation/string_string_map.h"
 #include "mediation/auth/password_digest.h"
 #include "mediation/objects/verbindungs_daten2.h"
 #include "mediation/rpc/http_rpc.h"
+#include "mediation_server/key_set.h"
 #include "mediation_server/server_keys.h"
 
 namespace kx::e2e {
@@ -37,19 +37,15 @@ std::string ReadyLine(testing::ChildProcess& program, const char* what) {
 
 RelayWorld::RelayWorld(std::string mediation_program, std::string relay_program)
     : mediation_program_(std::move(mediation_program)) {
-  const auto fill = [this](std::span<std::uint8_t> b) { random_.Fill(b); };
-  const auto service = foundation::EcGenerateKeyPair(fill);
-  const auto cc = foundation::EcGenerateKeyPair(fill);
-  const auto as = foundation::EcGenerateKeyPair(fill);
-  mediation_server::WriteServerKeys(Path("server.keys"),
-                                    {21, service.privateKey, cc.publicKey, as.publicKey});
+  const auto keys = mediation_server::GenerateKeySet(21, random_);
+  mediation_server::WriteServerKeys(Path("server.keys"), keys.server);
   config::Deployment deployment;
   deployment.envelope_key_prefix = "prefix";
   deployment.kx64_key_text = "key text";
   deployment.entries = {{"pgnr", "21"},
-                        {"kyac", service.publicKey},
-                        {"kycc", cc.privateKey},
-                        {"kyas", as.privateKey}};
+                        {"kyac", keys.client.server_public},
+                        {"kycc", keys.client.client_private_cc},
+                        {"kyas", keys.client.client_private_as}};
   config::WriteDeploymentFile(Path("relay.deployment"), deployment);
 
   std::ofstream(Path("password")) << "Geheimnis\n";
@@ -72,8 +68,7 @@ RelayWorld::RelayWorld(std::string mediation_program, std::string relay_program)
 
   dispatcher_.emplace(http_, true);
   crypto_.emplace(random_);
-  consultant_.emplace(mediation::RpcClientKeys{21, service.publicKey, cc.privateKey, as.privateKey},
-                      *dispatcher_, *crypto_, clock_, nullptr);
+  consultant_.emplace(keys.client, *dispatcher_, *crypto_, clock_, nullptr);
 }
 
 RelayWorld::~RelayWorld() {
