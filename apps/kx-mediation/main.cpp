@@ -9,8 +9,6 @@
 // named here. The other forms set up the database (mediation_server/admin_command.h) and
 // end; see docs/mediation-service.md.
 
-#include <pthread.h>
-#include <signal.h>
 
 #include <iostream>
 #include <string>
@@ -30,6 +28,7 @@
 #include "mediation_server/rpc_session_table.h"
 #include "mediation_server/server_keys.h"
 #include "mediation_server/service_context.h"
+#include "platform/stop_signals.h"
 #include "platform/system_clock.h"
 #include "platform/system_random.h"
 
@@ -84,12 +83,8 @@ bool ParseArguments(int argc, char** argv, Options& options) {
 }
 
 int Serve(const Options& options) {
-  // The signals are taken by sigwait below, never by a request thread.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGTERM);
-  sigaddset(&stop_signals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  // Before any thread starts, so that no worker is ever interrupted by them.
+  const platform::StopSignals stop_signals;
 
   platform::SystemClock clock;
   platform::SystemRandom random;
@@ -110,8 +105,7 @@ int Serve(const Options& options) {
   std::thread serving([&service] { service.Run(); });
   std::cout << "listening on " << options.host << ':' << port << std::endl;
 
-  int signal = 0;
-  sigwait(&stop_signals, &signal);
+  stop_signals.Wait();
   service.Stop();
   serving.join();
   return 0;

@@ -28,6 +28,7 @@
 #include "net/thread_name_lookup.h"
 #include "net/transport/auth_ticket_store.h"
 #include "platform/reactor.h"
+#include "platform/stop_signals.h"
 #include "platform/system_clock.h"
 #include "platform/system_random.h"
 #include "relay/client_keys.h"
@@ -81,12 +82,8 @@ bool ParseArguments(int argc, char** argv, Options& options) {
 }
 
 int Serve(const Options& options) {
-  // The signals are taken by sigwait on a thread of their own, never by a worker.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGTERM);
-  sigaddset(&stop_signals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  // Before any thread starts, so that no worker is ever interrupted by them.
+  const platform::StopSignals stop_signals;
 
   const auto log = [](std::string_view line) { std::cerr << "kx-relay: " << line << '\n'; };
   platform::SystemClock clock;
@@ -122,8 +119,7 @@ int Serve(const Options& options) {
   const auto [tcp_port, http_port] = server.Start();
 
   std::thread stopper([&reactor, &stop_signals] {
-    int signal = 0;
-    sigwait(&stop_signals, &signal);
+    stop_signals.Wait();
     reactor.Stop();
   });
   std::cout << "listening on " << options.listen.tcp.host << ':' << tcp_port << ' '
