@@ -150,6 +150,7 @@ struct Options {
   int bpki = 0;
   bool tvpb = false;
   std::optional<http::ProxySetting> proxy;
+  bool answerer = false;
 };
 Options WithPeks(int peks) {
   Options options;
@@ -179,6 +180,7 @@ class CallerTransportTest : public test::NetFixture {
     config.bpki = options.bpki;
     config.tvpb = options.tvpb;
     config.proxy = options.proxy;
+    config.answerer = options.answerer;
     config.make_socket = [this](SocketRegistry& registry, const tSocketAddress& address,
                                 Kind kind) -> TClientSock& {
       auto& socket = registry.Create<ProbeSock>(address.Port(), sent_);
@@ -529,6 +531,29 @@ TEST_F(CallerTransportTest, DataLoopResendsWhenTheAnswerComesAgain) {
   EXPECT_TRUE(recorder_.Has(9, 2));
   EXPECT_TRUE(recorder_.Has(10, 2));
   EXPECT_FALSE(caller_->Finished());
+}
+
+TEST_F(CallerTransportTest, AnswererPollsWithAnEmptyFirstPacketAndAnswersEachCycle) {
+  Options options;
+  options.answerer = true;
+  const SockId socket = DataPhase(options);
+  Send(socket, command::kConnect, kId, U32Payload(0));
+  // The session is not asked before the peer's first cycle arrives.
+  EXPECT_EQ(One(socket), Sent(command::kDataBase, kId, ""));
+  EXPECT_TRUE(script_.received.empty());
+  Send(socket, command::kDataBase + 1, kId, Bytes("C1"));
+  const auto first = Take(socket);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0], EncodePacket(1001, kId, Bytes("c1")));
+  // Our answer 1001 was lost, so the relay repeats cycle 1: the same answer goes again.
+  Send(socket, command::kDataBase + 1, kId, Bytes("C1"));
+  EXPECT_EQ(Take(socket), first);
+  Send(socket, command::kDataBase + 2, kId, Bytes("C2"));
+  EXPECT_EQ(One(socket), Sent(1002, kId, "c2"));
+  EXPECT_EQ(script_.received, (std::vector<std::string>{"C1", "C2"}));
+  // A cycle that skips one is out of sequence.
+  Send(socket, command::kDataBase + 4, kId, Bytes("C4"));
+  ExpectEndedWith(caller_error::kOutOfSequence);
 }
 
 TEST_F(CallerTransportTest, VanishedSocketEndsTheCallerWith996) {

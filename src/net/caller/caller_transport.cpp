@@ -364,6 +364,12 @@ void tCallerTransport::OnConnectAnswer(SockId socket, const TransportPacket& pac
   connection->SetLastSocket(socket);
   RaiseEvent(8, 0);
   SetCloseWhenEmpty();
+  if (config_.answerer) {
+    // Polls for the peer's first cycle; the session speaks only when that arrives.
+    connection->SetSequence(0);
+    connection->SendData({});
+    return;
+  }
   connection->SetSequence(1);
   connection->Deliver({});
 }
@@ -378,16 +384,17 @@ void tCallerTransport::OnData(SockId socket, const TransportPacket& packet) {
     OnSocketError(socket, packet.connection_id, caller_error::kLength);
     return;
   }
-  // 64-bit, so that a counter near the top cannot wrap the comparison.
+  // 64-bit, so that a counter near the top cannot wrap the comparison. The answerer's packet s
+  // is answered by the peer's packet s + 1.
   const std::uint64_t number = packet.command;
-  const std::uint64_t sequence = connection->Sequence();
+  const std::uint64_t expected = connection->Sequence() + (config_.answerer ? 1u : 0u);
   connection->SetLastSocket(socket);
-  if (number == command::kDataBase - 1 + sequence) {
+  if (number == command::kDataBase - 1 + expected) {
     // The answer to our previous packet again: ours was lost on the way, so it goes again.
     connection->ResendSaved();
-  } else if (number == command::kDataBase + sequence) {
+  } else if (number == command::kDataBase + expected) {
     RaiseEvent(9, static_cast<std::int64_t>(packet.payload.size()));
-    connection->SetSequence(static_cast<std::uint32_t>(sequence + 1));
+    connection->SetSequence(static_cast<std::uint32_t>(expected + (config_.answerer ? 0u : 1u)));
     connection->Deliver(packet.payload);
   } else {
     OnSocketError(socket, packet.connection_id, caller_error::kOutOfSequence);

@@ -5,7 +5,8 @@
 // 43), takes one server, asks it for a connection id (Code_Test) and for the connection to the
 // peer (Code_Connect, repeated while the server answers "wait"), and then carries data packets:
 // it sends packet s, awaits the answer s, and sends its saved packet s again when the answer to
-// the previous one (s - 1) arrives a second time.
+// the previous one (s - 1) arrives a second time. As the relay's answerer (Config::answerer) it
+// opens with the empty packet 1000 and then answers each cycle the peer sends.
 //
 // Choosing. A TCP server that answers the challenge is taken at once; an HTTP server only when
 // the setting peks is 2 or more. Otherwise the choice timer decides 1500 ms after Start: the
@@ -95,6 +96,10 @@ class tCallerTransport final : public tTransport {
     // What HTTP probes need; without it HTTP addresses are skipped with a log line.
     std::optional<tunnel::TunnelClientSetup> tunnel;
     SocketMaker make_socket;  // empty: the real socket classes
+    // The relay's answerer part (the participant): the first data packet is 1000 and empty,
+    // and every later packet k answers the peer's cycle k, which arrives as packet k. The
+    // default is the speaker, whose packet k is answered by packet k.
+    bool answerer = false;
   };
 
   tCallerTransport(SocketRegistry& registry, const tAuthTicketStore& tickets, LogSink log,
