@@ -1,0 +1,84 @@
+// kx-kxl FILE: prints a recording's header and one line per record, so recordings can be
+// checked by hand and in tests. Exit status 0 for a sound file, 1 for a file that cannot be read
+// or is no recording (with the reason on standard error), 2 for a wrong command line.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "platform/date_time.h"
+#include "session/recording/kxl_reader.h"
+
+namespace {
+
+using kx::session::recording::KxlHeader;
+using kx::session::recording::KxlReader;
+using kx::session::recording::KxlReadStatus;
+using kx::session::recording::KxlRecord;
+
+std::string DateTimeText(double value) {
+  if (value == 0) return "-";
+  const auto parts = kx::platform::DecodeDateTime(value);
+  if (!parts) return "invalid";
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", parts->year, parts->month,
+                parts->day, parts->hour, parts->minute, parts->second, parts->millisecond);
+  return text;
+}
+
+void PrintHeader(const KxlHeader& header) {
+  std::cout << "version: " << header.version_text << '\n'
+            << "session start: " << DateTimeText(header.session_start) << '\n'
+            << "end: " << DateTimeText(header.end_time) << '\n'
+            << "first record: " << DateTimeText(header.first_record_time) << '\n'
+            << "last record: " << DateTimeText(header.last_record_time) << '\n'
+            << "records: " << header.record_count << '\n'
+            << "write errors: " << header.write_errors << '\n'
+            << "recorded ms: " << header.recorded_ms << '\n'
+            << "comment 1: " << header.comment1 << '\n'
+            << "comment 2: " << header.comment2 << '\n';
+}
+
+void PrintRecord(std::uint64_t index, const KxlRecord& record) {
+  std::cout << "record " << index << ": time " << record.time_ms << " kind "
+            << static_cast<int>(record.kind) << (record.received ? " received" : " sent")
+            << (record.local_shows ? " showing" : "") << " length " << record.data.size() << '\n';
+}
+
+int Fail(const std::string& file, const std::string& reason) {
+  std::cout.flush();
+  std::cerr << "kx-kxl: " << file << ": " << reason << '\n';
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: kx-kxl FILE\n";
+    return 2;
+  }
+  const std::string file = argv[1];
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Fail(file, "cannot open the file");
+
+  KxlReader reader(in);
+  KxlHeader header;
+  if (!reader.ReadHeader(header)) return Fail(file, reader.Error());
+  PrintHeader(header);
+
+  KxlRecord record;
+  std::uint64_t count = 0;
+  for (;;) {
+    const KxlReadStatus status = reader.Next(record);
+    if (status == KxlReadStatus::kEnd) break;
+    if (status == KxlReadStatus::kMalformed) return Fail(file, reader.Error());
+    PrintRecord(++count, record);
+  }
+  if (count != header.record_count) {
+    std::cout << "note: the header counts " << header.record_count << " records, the file holds "
+              << count << '\n';
+  }
+  return 0;
+}
