@@ -1,0 +1,13 @@
+#pragma once
+// The text shown to the user when a session has ended for good, chosen from the session's end
+// reason: a held consultant program ("(710)") has its own explanation, a normal end by either
+// side ("(703)", "(708)") shows nothing, and anything else shows the reason itself.
+
+#include <string>
+#include <string_view>
+
+namespace kx::startup {
+
+std::string EndDisplayText(std::string_view end_reason);
+
+}  // namespace kx::startup
