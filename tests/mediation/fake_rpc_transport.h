@@ -7,11 +7,13 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "mediation/proxy/rpc_call_transport.h"
+#include "mediation/rpc/rpc_exceptions.h"
 
 namespace kx::mediation {
 
@@ -37,12 +39,16 @@ class FakeRpcTransport final : public TRpcCallTransport {
 
   void SignIn(const std::string& server) override {
     sign_ins.push_back(server);
+    if (unreachable.count(server) != 0) {
+      throw EServerNotAccessableException("Server nicht erreichbar: " + server);
+    }
     if (sign_in_failure) sign_in_failure();
   }
 
   std::map<std::int32_t, Pairs> answers;
   std::map<std::int32_t, std::function<void()>> failures;  // throw from here
   std::function<void()> sign_in_failure;
+  std::set<std::string> unreachable;  // sign-ins there fail as a server that does not answer
   std::vector<Recorded> calls;
   std::vector<std::string> sign_ins;
 };

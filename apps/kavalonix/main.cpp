@@ -1,0 +1,172 @@
+// kavalonix: the consultant's program.
+//
+// Unit initialisation first (deployment, settings store, configuration, log writer, HTTP
+// client); a failure there is reported on standard error and, when there is a screen, in a
+// message box, and the program ends with status 1. Then the main form runs the start-up on the
+// reactor, which Qt's event loop drives. The status is 1 when the start could not go on.
+
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display_text.h"
+#include "interim_stand_ins.h"
+#include "linux_internet_access.h"
+#include "mediation/protocol/protocol_class.h"
+#include "mediation/protocol/vms_prot_berater_duo.h"
+#include "placeholder_session.h"
+#include "platform/qt/reactor_qt_bridge.h"
+#include "platform/reactor.h"
+#include "platform/system_clock.h"
+#include "platform/unique_fd.h"
+#include "protocol_glue.h"
+#include "qt_dialogs.h"
+#include "qt_main_window.h"
+#include "runtime/program_runtime.h"
+#include "runtime_startup_log.h"
+#include "startup/browser_shell_opener.h"
+#include "startup/logging_exit_sequence.h"
+#include "startup/main_form.h"
+#include "status_window.h"
+#include "sysutil/detached_process_launcher.h"
+#include "sysutil/linux_system_facts.h"
+#include "sysutil/program_file.h"
+
+namespace {
+
+using namespace kx;
+
+// A failure before the main form exists. Without a screen (offscreen or minimal platform) no
+// one could answer a message box, so the text goes to standard error only.
+int ReportStartFailure(const std::string& title, const std::string& message) {
+  std::cerr << "kavalonix: " << message << std::endl;
+  const QString platform = QGuiApplication::platformName();
+  if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+    QMessageBox::warning(nullptr, QString::fromStdString(title), app::DisplayText(message));
+  }
+  return 1;
+}
+
+std::optional<std::string> Environment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+
+// SIGTERM and SIGINT arrive as a readable descriptor on the reactor, so the program ends through
+// its own close (signing out at the mediation server) instead of being killed. Blocked before
+// any thread starts, so every thread inherits the block.
+platform::UniqueFd BlockStopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  return platform::UniqueFd(signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
+}
+
+int main(int argc, char** argv) {
+  platform::UniqueFd stop_signals = BlockStopSignals();
+  QApplication application(argc, argv);  // takes Qt's own arguments out of argv
+  platform::SystemClock clock;
+  sysutil::LinuxSystemFacts facts;
+
+  runtime::ProgramStart start;
+  start.program_path = facts.ProgramFilePath().value_or(argv[0]);
+  start.arguments.assign(argv + 1, argv + argc);
+  start.environment = &Environment;
+  std::unique_ptr<runtime::ProgramRuntime> runtime;
+  try {
+    runtime = std::make_unique<runtime::ProgramRuntime>(std::move(start), facts, clock);
+  } catch (const std::exception& e) {
+    return ReportStartFailure("Kavalonix", e.what());
+  }
+  config::TClientProgrammKonfig& konfig = runtime->Konfig();
+  const std::string title = konfig.Get(config::TextKey::titl);
+
+  app::StatusWindow window;
+  startup::LoggingExitSequence* exit_texts = nullptr;  // set below, before any sign-in
+  app::ProtocolGlue glue(konfig, facts, clock, window, runtime->Logger(),
+                         [&exit_texts](std::string text, std::string link) {
+                           if (exit_texts)
+                             exit_texts->SetExitText(std::move(text), std::move(link));
+                         });
+  if (glue.LoadHttp() < http::HttpContext::kLibraryLevel) {
+    return ReportStartFailure(
+        title, title +
+                   " kann auf diesem Computer nicht ausgeführt werden,\r\nda eine benötigte "
+                   "Systemkomponente nicht vorhanden ist.\r\nInstallieren Sie bitte den "
+                   "Internet Explorer 4.0 oder eine neuere Version.");
+  }
+  mediation::RegisterProtocolClass(&mediation::TVMSProtBeraterDUO::Create);
+
+  platform::Reactor reactor(clock);
+  platform::ReactorQtBridge bridge(reactor);
+  app::RuntimeStartupLog log(*runtime);
+  app::QtDialogs dialogs(&window, title);
+  app::QtMainWindow main_window(window);
+  app::NoTrayIcon tray;
+  app::LinuxInternetAccess internet;
+  app::DirectOnlyProxyProbe proxy_probe([&log](std::string_view line) { log.Log(line); });
+  sysutil::DetachedProcessLauncher launcher;
+  startup::BrowserShellOpener shell(launcher);
+  startup::LoggingExitSequence exit_sequence(
+      [&log](std::string_view line) { log.Log(line); },
+      [&dialogs, &window](const std::string& message) {
+        window.AddLine(message);
+        dialogs.ShowInformation(message);
+      },
+      [&facts] {
+        const auto path = facts.ProgramFilePath();
+        return path ? sysutil::RemoveProgramFile(*path)
+                    : std::make_error_code(std::errc::no_such_file_or_directory);
+      });
+  exit_texts = &exit_sequence;
+  app::NoKeyboardState keyboard;
+
+  std::unique_ptr<startup::TMainForm> form;
+  form = std::make_unique<startup::TMainForm>(startup::MainFormParts{
+      reactor, konfig, log, main_window, window, window, tray, dialogs, internet, proxy_probe,
+      shell, exit_sequence, keyboard, [&glue] { glue.SetUpRpcRuntime(); },
+      [&glue, &form] { return glue.CreateProtocol(form->Handle()); },
+      // The placeholder stands in until the session object exists.
+      [&form, &log](startup::MediationProtocol& protocol) -> std::unique_ptr<startup::Session> {
+        return std::make_unique<app::PlaceholderSession>(
+            form->Handle(), [&log](std::string_view line) { log.Log(line); },
+            protocol.SessionNumber());
+      }});
+  window.SetSystemCloseHandler([&form] { form->SystemCloseRequested(); });
+  window.SetCloseHandler([&form] { form->Close(); });
+  window.SetShowKeyHandler([&form] {
+    const startup::Session* session = form->CurrentSession();
+    if (session && session->IsShowing()) form->ToggleShowerAllowEvents();
+  });
+
+  if (stop_signals.Get() >= 0) {
+    reactor.Watch(stop_signals.Get(), platform::IoEvents::kRead, [&](platform::IoEvents) {
+      signalfd_siginfo info;
+      while (read(stop_signals.Get(), &info, sizeof info) == sizeof info) {
+      }
+      log.Log("Stop signal received");
+      form->SetCloseWithoutQuestions();
+      form->Close();
+    });
+  }
+
+  form->FormCreate();
+  form->FormShow();
+  application.exec();
+  const bool failed = form->StartFailed();
+  form->FormDestroy();
+  return failed ? 1 : 0;
+}

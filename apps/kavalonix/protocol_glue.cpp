@@ -1,0 +1,107 @@
+#include "protocol_glue.h"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "mediation/protocol/protocol_class.h"
+#include "mediation/protocol/protocol_dependencies.h"
+#include "protocol_adapter.h"
+
+namespace kx::app {
+namespace {
+
+using config::BoolKey;
+using config::IntKey;
+using config::TextKey;
+
+constexpr char kNoServerText[] =
+    "Es konnte keine Verbindung zu einem Kavalonix-Server hergestellt werden.";
+
+// The "|"-separated URLs of vmsu, empty ones skipped.
+std::vector<std::string> ServerUrls(const std::string& text) {
+  std::vector<std::string> urls;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('|', start), text.size());
+    if (end > start) urls.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return urls;
+}
+
+}  // namespace
+
+ProtocolGlue::ProtocolGlue(config::TClientProgrammKonfig& konfig, const sysutil::SystemFacts& facts,
+                           const platform::Clock& clock, StatusWindow& window,
+                           log::tFileLogger& logger, ExitTextSink set_exit_text)
+    : konfig_(konfig),
+      facts_(facts),
+      clock_(clock),
+      window_(window),
+      logger_(logger),
+      set_exit_text_(std::move(set_exit_text)),
+      http_(clock, {[&konfig] { return konfig.Get(IntKey::ctot); },
+                    [&konfig] { return konfig.Get(BoolKey::stvb); }}),
+      crypto_(random_),
+      start_screen_(window),
+      login_panel_(&window),
+      authorization_registry_(mediation::TKXAuthorizationRegistry::Standard()) {}
+
+ProtocolGlue::~ProtocolGlue() = default;
+
+int ProtocolGlue::LoadHttp() { return http_.LoadWinInet(konfig_.Get(TextKey::brkn)); }
+
+void ProtocolGlue::SetUpRpcRuntime() {
+  mediation::RpcClientKeys keys;
+  keys.key_number = konfig_.Get(IntKey::pgnr);
+  keys.server_public = konfig_.Get(TextKey::kyac);
+  keys.client_private_cc = konfig_.Get(TextKey::kycc);
+  keys.client_private_as = konfig_.Get(TextKey::kyas);
+  dispatcher_ = std::make_unique<mediation::THttpRpcClientRequestDispatcherWinInet>(
+      http_, konfig_.Get(BoolKey::htgv));
+  runtime_ = std::make_unique<mediation::THttpRpcClientRuntime>(
+      std::move(keys), *dispatcher_, crypto_, clock_,
+      [this](std::string_view line) { logger_.Log(line); });
+  transport_ = std::make_unique<mediation::TClientRuntimeTransport>(*runtime_);
+}
+
+std::unique_ptr<startup::MediationProtocol> ProtocolGlue::CreateProtocol(
+    const startup::MainFormHandle& handle) {
+  if (!transport_) throw std::logic_error("remote call runtime not set up");
+  // The deployment names its mediation servers through vmsu.
+  const auto urls = ServerUrls(konfig_.Get(TextKey::vmsu));
+  if (urls.empty()) {
+    set_exit_text_(kNoServerText, {});
+    throw std::runtime_error("No mediation server configured (vmsu)");
+  }
+  resolver_ = std::make_unique<net::tVMServerResolver>(urls);
+
+  const mediation::TProtocolDependencies dependencies{
+      .transport = *transport_,
+      .konfig = konfig_,
+      .facts = facts_,
+      .clock = clock_,
+      .random = random_,
+      .resolver = *resolver_,
+      .tickets = tickets_,
+      .start_screen = start_screen_,
+      .login_panel = login_panel_,
+      .authorization_registry = authorization_registry_,
+      .permissions = permissions_,
+      .directory = nullptr,
+      .log = [this](std::string_view line) { logger_.Log(line); },
+      .write_session_record =
+          [this](std::string_view header, std::string_view line) {
+            logger_.WriteSessionRecord(header, line);
+          },
+      .post_server_message =
+          [handle](std::string message) { handle.PostShowServerMessage(std::move(message)); },
+      .set_exit_text = set_exit_text_,
+      .show_news = [this](std::string message) { logger_.Log("News:<tab>" + message); },
+      .set_mediation_url = [this](std::string url) { mediation_url_ = std::move(url); },
+  };
+  return std::make_unique<ProtocolAdapter>(mediation::CreateProtocolObject(dependencies));
+}
+
+}  // namespace kx::app

@@ -1,0 +1,81 @@
+#pragma once
+// The glue between the start-up and the mediation protocol: the HTTP client and the remote call
+// runtime the protocol object calls through, the objects it borrows for the program run, and an
+// adapter that gives the start-up its view (startup::MediationProtocol) of the registered
+// protocol class. Main thread; the runtime also serves the protocol's ping thread.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "config/client_programm_konfig.h"
+#include "http/http_context.h"
+#include "log/file_logger.h"
+#include "mediation/auth/kx_authorization_registry.h"
+#include "mediation/auth/kx_permissions.h"
+#include "mediation/protocol/sm_prot.h"
+#include "mediation/proxy/client_runtime_transport.h"
+#include "mediation/rpc/http_rpc_client_request_dispatcher_win_inet.h"
+#include "mediation/rpc/http_rpc_client_runtime.h"
+#include "mediation/rpc/rpc_crypto.h"
+#include "net/transport/auth_ticket_store.h"
+#include "net/vm_server_resolver.h"
+#include "platform/clock.h"
+#include "platform/system_random.h"
+#include "qt_login_panel.h"
+#include "startup/main_form_handle.h"
+#include "startup/mediation_protocol.h"
+#include "status_window.h"
+#include "sysutil/system_facts.h"
+
+namespace kx::app {
+
+class ProtocolGlue {
+ public:
+  using ExitTextSink = std::function<void(std::string text, std::string link)>;
+
+  // Every reference must outlive the glue and the protocol objects it creates.
+  ProtocolGlue(config::TClientProgrammKonfig& konfig, const sysutil::SystemFacts& facts,
+               const platform::Clock& clock, StatusWindow& window, log::tFileLogger& logger,
+               ExitTextSink set_exit_text);
+  ~ProtocolGlue();
+
+  // Prepares the HTTP client; the level it reaches (HttpContext::kLibraryLevel when usable).
+  int LoadHttp();
+
+  // The remote call runtime from pgnr, kyac, kycc, kyas and htgv. Throws when the keys are
+  // unusable.
+  void SetUpRpcRuntime();
+
+  // A protocol object of the registered class, adapted for the start-up; server messages go to
+  // the main form through handle. Needs SetUpRpcRuntime() first; throws when the deployment names
+  // no mediation server.
+  std::unique_ptr<startup::MediationProtocol> CreateProtocol(const startup::MainFormHandle& handle);
+
+  const std::string& MediationUrl() const { return mediation_url_; }
+
+ private:
+  config::TClientProgrammKonfig& konfig_;
+  const sysutil::SystemFacts& facts_;
+  const platform::Clock& clock_;
+  StatusWindow& window_;
+  log::tFileLogger& logger_;
+  ExitTextSink set_exit_text_;
+
+  http::HttpContext http_;
+  platform::SystemRandom random_;
+  mediation::RpcCrypto crypto_;
+  std::unique_ptr<mediation::THttpRpcClientRequestDispatcherWinInet> dispatcher_;
+  std::unique_ptr<mediation::THttpRpcClientRuntime> runtime_;
+  std::unique_ptr<mediation::TClientRuntimeTransport> transport_;
+  std::unique_ptr<net::tVMServerResolver> resolver_;
+  net::tAuthTicketStore tickets_;
+  StatusStartScreen start_screen_;
+  QtLoginPanel login_panel_;
+  mediation::TKXAuthorizationRegistry authorization_registry_;
+  mediation::TKXPermissions permissions_;
+  std::string mediation_url_;
+};
+
+}  // namespace kx::app

@@ -1,0 +1,81 @@
+#pragma once
+// A plain window that stands in for the start screen and the right-hand panel until those
+// exist: it lists the program's progress lines and failures and shows the session number.
+// Closing it is the system menu's close for the main form (which may end a session first).
+// Main thread only.
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "mediation/protocol/start_screen.h"
+#include "startup/right_hand_panel.h"
+#include "startup/start_screen.h"
+
+namespace kx::app {
+
+class StatusWindow final : public QWidget,
+                           public startup::StartScreen,
+                           public startup::RightHandPanel {
+ public:
+  StatusWindow();
+
+  // What the window's close button, the panel's close request and the show key do; set once
+  // the main form exists.
+  void SetSystemCloseHandler(std::function<void()> handler) {
+    system_close_handler_ = std::move(handler);
+  }
+  void SetCloseHandler(std::function<void()> handler) { close_handler_ = std::move(handler); }
+  void SetShowKeyHandler(std::function<void()> handler) { show_key_handler_ = std::move(handler); }
+
+  // A line of progress or a failure, in the program's own words.
+  void AddLine(const std::string& line);
+
+  // startup::StartScreen
+  void Show() override;
+  void Close() override;
+
+  // startup::RightHandPanel
+  bool Exists() const override { return initialised_; }
+  void Initialise() override;
+  void MakeVisible() override;
+  void Reset() override;
+  void SetCompartmentOpen(startup::Compartment, bool) override {}  // no compartments yet
+  bool VoiceUsable() const override { return false; }
+  void ShowSessionNumber(const std::string& number) override;
+  bool SlideInFinished() const override { return true; }
+  bool Extended() const override { return true; }
+  void ShowKeyPressed() override;
+  void CloseRequest() override;
+  void RefreshFileTransfer() override {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QLabel* session_number_;
+  QPlainTextEdit* lines_;
+  bool initialised_ = false;
+  std::function<void()> system_close_handler_;
+  std::function<void()> close_handler_;
+  std::function<void()> show_key_handler_;
+};
+
+// The sign-in's view of the start screen, shown in the status window.
+class StatusStartScreen final : public mediation::TStartScreen {
+ public:
+  explicit StatusStartScreen(StatusWindow& window) : window_(window) {}
+  bool Exists() const override { return true; }
+  void EnterConnectingState() override {}
+  void SetStatusText(const std::string& text) override { window_.AddLine(text); }
+  void ProcessPendingMessages() override;
+  mediation::TStartScreenChoice ShowModal() override { return {}; }  // no choice offered yet
+  void Close() override {}
+
+ private:
+  StatusWindow& window_;
+};
+
+}  // namespace kx::app

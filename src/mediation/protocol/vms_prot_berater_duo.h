@@ -1,0 +1,27 @@
+#pragma once
+// TVMSProtBeraterDUO: the consultant's protocol object of this program's edition. It offers the
+// computer's own addresses for a direct connection when ptpb is on (each local IPv4 address as
+// "<ip>:2000/TCP(8)" and "<ip>:80/HTTP(8)") and registers at the communication server in the
+// role "O".
+
+#include <memory>
+#include <string>
+
+#include "mediation/protocol/vms_prot_berater.h"
+
+namespace kx::mediation {
+
+class TVMSProtBeraterDUO final : public TVMSProtBerater {
+ public:
+  explicit TVMSProtBeraterDUO(const TProtocolDependencies& dependencies)
+      : TVMSProtBerater(dependencies) {}
+
+  // The virtual constructor of this class (protocol_class.h).
+  static std::unique_ptr<tSMProt> Create(const TProtocolDependencies& dependencies);
+
+ protected:
+  std::string RegistrationRole() const override { return "O"; }
+  TVerbindungsDaten2 OwnConnectionData() override;
+};
+
+}  // namespace kx::mediation
