@@ -1,0 +1,28 @@
+// The consultant's cycle walk with every record handler behind it. Each input is cut into
+// cycles at the two-byte lengths it starts with; they reach a connection whose handshake with
+// an in-memory participant has passed, so the handlers behind the key check run too. Plain
+// cycles need no key; the first byte 7 exercises the decipher path.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "session/connection/testing/peer_pair.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using kx::session::connection::testing::PeerPair;
+  PeerPair pair;
+  pair.Open();
+  pair.ExchangeUntilAwaitingCode();
+  pair.Exchange();
+  std::span<const std::uint8_t> rest(data, size);
+  while (rest.size() >= 2) {
+    const std::size_t length = rest[0] | static_cast<std::size_t>(rest[1]) << 8;
+    rest = rest.subspan(2);
+    const std::size_t take = length < rest.size() ? length : rest.size();
+    pair.consultant->HandleCycle(PeerPair::kConnectionId, rest.first(take), pair.to_participant);
+    if (pair.to_participant.last.size() > 65502) __builtin_trap();
+    rest = rest.subspan(take);
+  }
+  return 0;
+}

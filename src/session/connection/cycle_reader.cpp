@@ -1,0 +1,59 @@
+#include "session/connection/cycle_reader.h"
+
+#include <algorithm>
+
+#include "session/connection/peer_protocol.h"
+
+namespace kx::session::connection {
+
+std::string_view ToString(CycleStatus status) {
+  switch (status) {
+    case CycleStatus::kFine:
+      return "fine";
+    case CycleStatus::kOverrun:
+      return "records overrun the end marker";
+    case CycleStatus::kTooShort:
+      return "cycle too short";
+    case CycleStatus::kBadEndMarker:
+      return "wrong end marker";
+  }
+  return "unknown";
+}
+
+CycleStatus SplitCycle(std::span<const std::uint8_t> plain, std::vector<RecordView>& records) {
+  records.clear();
+  if (plain.size() <= 3) return CycleStatus::kTooShort;
+  const std::size_t body = plain.size() - kEndMarker.size();
+  if (!std::equal(kEndMarker.begin(), kEndMarker.end(), plain.begin() + body)) {
+    return CycleStatus::kBadEndMarker;
+  }
+  std::size_t pos = 0;
+  while (pos < body) {
+    if (body - pos < kRecordHeaderBytes) return CycleStatus::kOverrun;
+    const std::size_t length = plain[pos + 1] | static_cast<std::size_t>(plain[pos + 2]) << 8;
+    if (body - pos - kRecordHeaderBytes < length) return CycleStatus::kOverrun;
+    records.push_back({plain[pos], plain.subspan(pos + kRecordHeaderBytes, length)});
+    pos += kRecordHeaderBytes + length;
+  }
+  return CycleStatus::kFine;
+}
+
+CycleStatus OpenCycle(foundation::SessionCipher& cipher, std::span<const std::uint8_t> data,
+                      std::vector<std::uint8_t>& plain, std::vector<RecordView>& records) {
+  records.clear();
+  const foundation::SessionCipher::State saved = cipher.SaveState();
+  if (!data.empty() && data[0] == kEncipheredMark) {
+    plain.assign(data.begin() + 1, data.end());
+    cipher.Decipher(plain);
+  } else {
+    plain.assign(data.begin(), data.end());
+  }
+  const CycleStatus status = SplitCycle(plain, records);
+  if (status != CycleStatus::kFine) {
+    cipher.RestoreState(saved);
+    records.clear();
+  }
+  return status;
+}
+
+}  // namespace kx::session::connection

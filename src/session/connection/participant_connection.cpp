@@ -1,0 +1,178 @@
+#include "session/connection/participant_connection.h"
+
+#include <exception>
+
+#include "session/connection/check_text.h"
+#include "session/connection/record_values.h"
+
+namespace kx::session::connection {
+
+namespace {
+std::string_view AsText(std::span<const std::uint8_t> data) {
+  return {reinterpret_cast<const char*>(data.data()), data.size()};
+}
+}  // namespace
+
+tParticipantConnection::tParticipantConnection(ParticipantSettings settings,
+                                               foundation::SessionCipher& cipher,
+                                               versions::VersionsHolder& versions,
+                                               platform::SecureRandom& random)
+    : settings_(std::move(settings)),
+      cipher_(cipher),
+      versions_(versions),
+      // Six digits, so the code can never be the 1 of a zero request or the -1 of a bad entry.
+      expected_code_(settings_.ask_code ? static_cast<std::int32_t>(100000 + random.Below(900000))
+                                        : 1) {}
+
+int tParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, CycleSender& sender) {
+  answer_.Reset();
+  const CycleStatus status = OpenCycle(cipher_, data, plain_, records_);
+  if (status != CycleStatus::kFine) return static_cast<int>(status);
+  bool received_handshake = false;
+  try {
+    if (stage_ == Stage::kStart) {
+      Put(MsgKind::kVersionOffer, TextBytes(versions_.OwnList()));
+      Put(MsgKind::kHello, EncodeHello(HelloRecord{settings_.own_version, CheckBlock{}}));
+      stage_ = Stage::kOffered;
+    }
+    for (const RecordView& record : records_) {
+      if (IsHandshakeRecord(record.kind)) received_handshake = true;
+      Dispatch(record);
+    }
+  } catch (const std::exception&) {
+    answer_.Reset();
+    return 965;
+  }
+  const bool encipher =
+      EncipherAnswer(answer_.HoldsRecords(), received_handshake || answer_.HoldsHandshakeRecord(),
+                     key_checked_, answer_.HoldsFunctionRecord());
+  const std::vector<std::uint8_t> payload = answer_.Seal(cipher_, encipher);
+  sender.SendCycle(payload);
+  return 0;
+}
+
+void tParticipantConnection::Dispatch(const RecordView& record) {
+  const std::span<const std::uint8_t> data = record.data;
+  if (Ended()) return;
+  switch (static_cast<MsgKind>(record.kind)) {
+    case MsgKind::kHelloAnswer:
+      OnHelloAnswer(data);
+      return;
+    case MsgKind::kVersionList:
+      OnVersionList(data);
+      return;
+    case MsgKind::kVersionAgreed:
+      versions_.AdoptAgreed(AsText(data));
+      return;
+    default:
+      break;
+  }
+  if (!key_checked_) return;
+  switch (static_cast<MsgKind>(record.kind)) {
+    case MsgKind::kUserName:
+      consultant_name_ = BytesText(data);
+      break;
+    case MsgKind::kUserNumber:
+      consultant_number_ = static_cast<std::int32_t>(ReadU32(data));
+      break;
+    case MsgKind::kComputerName:
+      consultant_computer_ = BytesText(data);
+      break;
+    case MsgKind::kPermissions:
+      consultant_permissions_ = ReadU32(data);
+      break;
+    case MsgKind::kFeatures:
+      consultant_features_ = ReadU32(data);
+      break;
+    case MsgKind::kFileTypeFilter:
+      file_type_filter_ = BytesText(data);
+      break;
+    case MsgKind::kCode:
+      OnCode(data);
+      break;
+    case MsgKind::kCodeCancelled:
+      End("security code entry cancelled by the consultant");
+      break;
+    case MsgKind::kCodeWrong:
+      End("the consultant refused the security code");
+      break;
+    case MsgKind::kStartShowing:
+      role_ = ScreenRole::kShower;
+      Put(MsgKind::kScreenData, {});
+      break;
+    case MsgKind::kStartWatching:
+      role_ = ScreenRole::kWatcher;
+      Put(MsgKind::kWatcherData, {});
+      break;
+    case MsgKind::kScreenData:
+      if (role_ == ScreenRole::kWatcher) Put(MsgKind::kWatcherData, {});
+      break;
+    case MsgKind::kWatcherData:
+    case MsgKind::kRefreshScreen:
+      if (role_ == ScreenRole::kShower) Put(MsgKind::kScreenData, {});
+      break;
+    default:
+      break;
+  }
+}
+
+void tParticipantConnection::OnHelloAnswer(std::span<const std::uint8_t> data) {
+  if (stage_ != Stage::kHelloSent) return;
+  const std::optional<HelloAnswerRecord> answer = DecodeHelloAnswer(data);
+  if (!answer || answer->status == kHelloRefused) {
+    End(answer && answer->key_check == 0 ? "the consultant refused the session key"
+                                         : "the consultant refused the connection");
+    return;
+  }
+  key_checked_ = true;
+  agreed_build_ = answer->agreed_build;
+  stage_ = Stage::kAwaitingCode;
+  Put(MsgKind::kCodeRequest, U32Bytes(settings_.ask_code ? 1 : 0));
+  Put(MsgKind::kPermissions, U32Bytes(settings_.permissions));
+  Put(MsgKind::kComputerName, TextBytes(settings_.computer_name));
+  Put(MsgKind::kFeatures, U32Bytes(settings_.features));
+}
+
+void tParticipantConnection::OnVersionList(std::span<const std::uint8_t> data) {
+  if (stage_ != Stage::kOffered) return;
+  versions_.Adopt(AsText(data));
+  Put(MsgKind::kVersionAgreed, TextBytes(versions_.AgreedList()));
+  HelloRecord hello{settings_.own_version, CheckText(settings_.session_number)};
+  cipher_.Encipher(hello.check);
+  Put(MsgKind::kHello, EncodeHello(hello));
+  stage_ = Stage::kHelloSent;
+}
+
+void tParticipantConnection::OnCode(std::span<const std::uint8_t> data) {
+  if (stage_ != Stage::kAwaitingCode) return;
+  const std::uint32_t code = ReadU32(data);
+  if (data.size() < 5) throw MalformedRecord("code record without direction");
+  if (static_cast<std::int32_t>(code) != expected_code_) {
+    Put(MsgKind::kCodeWrong, U32Bytes(1));
+    End("wrong security code");
+    return;
+  }
+  // A non-zero direction: the consultant shows, so this side watches.
+  if (data[4] != 0) {
+    role_ = ScreenRole::kWatcher;
+    Put(MsgKind::kStartShowing, {});
+  } else {
+    role_ = ScreenRole::kShower;
+    Put(MsgKind::kStartWatching, {});
+  }
+  Put(MsgKind::kTransferData, {});
+  Put(MsgKind::kFileServerData, {});
+  stage_ = Stage::kRunning;
+}
+
+void tParticipantConnection::End(std::string reason) {
+  stage_ = Stage::kEnded;
+  end_reason_ = std::move(reason);
+}
+
+void tParticipantConnection::Put(MsgKind kind, std::span<const std::uint8_t> data) {
+  // The participant's answers are a few small records; one that does not fit is a fault.
+  if (!answer_.Append(kind, data)) throw std::length_error("participant answer overflow");
+}
+
+}  // namespace kx::session::connection

@@ -1,0 +1,104 @@
+#pragma once
+// tParticipantConnection: the participant's side of the peer exchange, speaking the cycles,
+// records and handshake that tClientConnection expects. The participant program (kx-participant)
+// moves the payloads between this and its relay leg: every cycle the consultant sends goes to
+// HandleCycle, which answers it with exactly one cycle through the CycleSender.
+//
+// The handshake it runs:
+//   1. To the consultant's first cycle it answers Msg_VersionOffer and a hello whose check block
+//      is zero, so the shared cipher state does not move (the consultant ignores that hello).
+//   2. To Msg_VersionList it answers Msg_VersionAgreed and the real hello, whose check block is
+//      the check text enciphered with the session cipher.
+//   3. To an accepting Msg_HelloAnswer it answers Msg_CodeRequest (1 when the participant wants
+//      the code typed in, else 0), its permissions, computer name and features.
+//   4. To Msg_Code with the expected code it sets up the viewing direction the consultant asked
+//      for and opens the file channels; a wrong code answers Msg_CodeWrong and ends.
+// Afterwards it keeps cycling: screen records are answered with empty screen records.
+// Handshake answers go out plain; everything after the key check that carries a function
+// record goes out enciphered.
+//
+// The code it expects is drawn from the SecureRandom when it asks for one (ExpectedCode, for
+// its console); without asking it expects 1, the consultant's answer to a zero request.
+// Collaborators are borrowed and must outlive it. One thread.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "foundation/session_cipher.h"
+#include "platform/secure_random.h"
+#include "session/connection/answer_builder.h"
+#include "session/connection/cycle_reader.h"
+#include "session/connection/cycle_sender.h"
+#include "session/connection/hello_record.h"
+#include "session/connection/screen_functions.h"
+#include "session/versions/versions_holder.h"
+
+namespace kx::session::connection {
+
+struct ParticipantSettings {
+  std::int32_t session_number = 0;
+  PeerVersion own_version;
+  bool ask_code = true;
+  std::string computer_name = "Unknown";
+  std::uint32_t permissions = 0;
+  std::uint32_t features = 0;
+};
+
+class tParticipantConnection {
+ public:
+  enum class Stage { kStart, kOffered, kHelloSent, kAwaitingCode, kRunning, kEnded };
+
+  tParticipantConnection(ParticipantSettings settings, foundation::SessionCipher& cipher,
+                         versions::VersionsHolder& versions, platform::SecureRandom& random);
+
+  // Handles one cycle of the consultant and sends the answer. Returns 0, or 701, 721 or 722
+  // (nothing sent; the cipher state is as before the cycle), or 965 for a malformed record.
+  int HandleCycle(std::span<const std::uint8_t> data, CycleSender& sender);
+
+  std::int32_t ExpectedCode() const { return expected_code_; }
+  Stage CurrentStage() const { return stage_; }
+  bool Ended() const { return stage_ == Stage::kEnded; }
+  const std::string& EndReason() const { return end_reason_; }
+  bool KeyChecked() const { return key_checked_; }
+  ScreenRole Role() const { return role_; }
+  std::int32_t AgreedBuild() const { return agreed_build_; }
+  const std::string& ConsultantName() const { return consultant_name_; }
+  std::int32_t ConsultantNumber() const { return consultant_number_; }
+  const std::string& ConsultantComputer() const { return consultant_computer_; }
+  std::uint32_t ConsultantPermissions() const { return consultant_permissions_; }
+  std::uint32_t ConsultantFeatures() const { return consultant_features_; }
+  const std::string& FileTypeFilter() const { return file_type_filter_; }
+
+ private:
+  void Dispatch(const RecordView& record);
+  void OnHelloAnswer(std::span<const std::uint8_t> data);
+  void OnVersionList(std::span<const std::uint8_t> data);
+  void OnCode(std::span<const std::uint8_t> data);
+  void End(std::string reason);
+  void Put(MsgKind kind, std::span<const std::uint8_t> data);
+
+  ParticipantSettings settings_;
+  foundation::SessionCipher& cipher_;
+  versions::VersionsHolder& versions_;
+  std::int32_t expected_code_;
+
+  AnswerBuilder answer_;
+  std::vector<std::uint8_t> plain_;
+  std::vector<RecordView> records_;
+
+  Stage stage_ = Stage::kStart;
+  std::string end_reason_;
+  bool key_checked_ = false;
+  ScreenRole role_ = ScreenRole::kNone;
+  std::int32_t agreed_build_ = 0;
+  std::string consultant_name_;
+  std::int32_t consultant_number_ = 0;
+  std::string consultant_computer_;
+  std::uint32_t consultant_permissions_ = 0;
+  std::uint32_t consultant_features_ = 0;
+  std::string file_type_filter_;
+};
+
+}  // namespace kx::session::connection

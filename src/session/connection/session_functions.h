@@ -1,0 +1,89 @@
+#pragma once
+// What the peer exchange needs of the session's other functions: chat, file transfer, voice,
+// video, system information and the whiteboard. Each interface has empty defaults, which are
+// what runs until its module exists: received records are dropped, nothing is produced.
+// Main thread only; spans are valid only during the call.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "session/connection/cycle_appender.h"
+#include "session/connection/peer_protocol.h"
+#include "session/connection/screen_functions.h"
+
+namespace kx::session::connection {
+
+class ChatFunctions {
+ public:
+  virtual ~ChatFunctions() = default;
+  virtual void LineReceived(std::span<const std::uint8_t> /*line*/) {}
+  // Appends every line typed since the last cycle (Msg_Chat).
+  virtual void AppendTypedLines(CycleAppender& /*answer*/) {}
+};
+
+class FileFunctions {
+ public:
+  virtual ~FileFunctions() = default;
+  // The text records of the transfer workers, the store and the confirmation dialog
+  // (kinds 22, 23, 28, 36, 62, 63) and the peer's file type filter (54).
+  virtual void TextRecord(MsgKind /*kind*/, std::span<const std::uint8_t> /*text*/) {}
+  // Transfer worker (9) and store worker (34) channels: the received data in, the answer out.
+  virtual std::vector<std::uint8_t> TransferAnswer(std::span<const std::uint8_t> /*data*/,
+                                                   std::size_t /*budget*/) {
+    return {};
+  }
+  virtual std::vector<std::uint8_t> StoreAnswer(std::span<const std::uint8_t> /*data*/,
+                                                std::size_t /*budget*/) {
+    return {};
+  }
+  virtual void ListingReceived(std::span<const std::uint8_t> /*listing*/) {}
+  // The own file-server listing, sent in every answer and applied to the own client too.
+  // Nothing while the file module is not connected.
+  virtual std::optional<std::vector<std::uint8_t>> OwnListing() { return std::nullopt; }
+};
+
+class VoiceFunctions {
+ public:
+  virtual ~VoiceFunctions() = default;
+  virtual void DataReceived(std::span<const std::uint8_t> /*packet*/) {}
+  virtual void FormatReceived(std::uint8_t /*format*/) {}
+  // Appends the captured voice records and adapts the quality.
+  virtual void AppendCaptured(CycleAppender& /*answer*/) {}
+};
+
+class VideoFunctions {
+ public:
+  virtual ~VideoFunctions() = default;
+  virtual void DataInReceived(std::span<const std::uint8_t> /*data*/) {}
+  virtual void ControlReceived(std::span<const std::uint8_t> /*data*/) {}
+  // Appends the captured video records (at most every 120 ms; the connection times it).
+  virtual void AppendCaptured(CycleAppender& /*answer*/) {}
+};
+
+class SystemInfoFunctions {
+ public:
+  virtual ~SystemInfoFunctions() = default;
+  virtual void ReportReceived(std::span<const std::uint8_t> /*text*/) {}
+};
+
+class WhiteboardFunctions {
+ public:
+  virtual ~WhiteboardFunctions() = default;
+  virtual void PointerReceived(std::span<const std::uint8_t> /*data*/) {}
+};
+
+// The function modules a connection talks to. Each member must outlive the connection.
+struct SessionFunctions {
+  ScreenFunctions* screen;
+  ChatFunctions* chat;
+  FileFunctions* files;
+  VoiceFunctions* voice;
+  VideoFunctions* video;
+  SystemInfoFunctions* system_info;
+  WhiteboardFunctions* whiteboard;
+};
+
+}  // namespace kx::session::connection
