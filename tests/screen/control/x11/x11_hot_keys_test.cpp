@@ -7,14 +7,16 @@
 #include <memory>
 #include <vector>
 
-#include "platform/x11_input/xtest_injector.h"
 #include "screen/control/virtual_keys.h"
+#include "screen/control/x11/xtest_injector.h"
 #include "testing/xvfb_display.h"
 
-namespace kx::platform {
+namespace kx::screen::control {
 namespace {
 
 namespace vk = screen::control::vk;
+using platform::X11HotKeys;
+namespace hot_key_modifier = platform::hot_key_modifier;
 using ::testing::ElementsAre;
 
 class X11HotKeysTest : public ::testing::Test {
@@ -100,4 +102,4 @@ TEST_F(X11HotKeysTest, RefusesKeysHeldElsewhereAndTakenIds) {
 }
 
 }  // namespace
-}  // namespace kx::platform
+}  // namespace kx::screen::control

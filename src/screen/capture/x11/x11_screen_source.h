@@ -15,7 +15,7 @@
 
 #include "screen/capture/screen_source.h"
 
-namespace kx::platform {
+namespace kx::screen {
 
 struct X11Rectangle {
   int x = 0;
@@ -47,4 +47,4 @@ class X11ScreenSource : public screen::ScreenSource {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace kx::platform
+}  // namespace kx::screen

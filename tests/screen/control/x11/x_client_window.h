@@ -8,7 +8,7 @@
 
 typedef struct _XDisplay Display;
 
-namespace kx::platform {
+namespace kx::screen::control {
 
 class XClientWindow {
  public:
@@ -27,4 +27,4 @@ class XClientWindow {
   unsigned long window_;
 };
 
-}  // namespace kx::platform
+}  // namespace kx::screen::control

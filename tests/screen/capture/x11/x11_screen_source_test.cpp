@@ -8,14 +8,14 @@
 #include <X11/cursorfont.h>
 // clang-format on
 
-#include "platform/x11/x11_screen_source.h"
+#include "screen/capture/x11/x11_screen_source.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "testing/xvfb_display.h"
 
-namespace kx::platform {
+namespace kx::screen {
 namespace {
 
 using screen::PixelWord;
@@ -175,4 +175,4 @@ TEST(XvfbDisplay, MissingXvfbIsAClearError) {
 }
 
 }  // namespace
-}  // namespace kx::platform
+}  // namespace kx::screen

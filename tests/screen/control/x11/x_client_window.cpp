@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace kx::platform {
+namespace kx::screen::control {
 
 XClientWindow::XClientWindow(const std::string& display_name, int width, int height)
     : display_(XOpenDisplay(display_name.c_str())) {
@@ -55,4 +55,4 @@ std::vector<std::string> XClientWindow::TakeEvents() {
   return out;
 }
 
-}  // namespace kx::platform
+}  // namespace kx::screen::control

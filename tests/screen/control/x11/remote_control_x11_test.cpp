@@ -7,16 +7,16 @@
 #include <memory>
 #include <vector>
 
-#include "platform/x11_input/xtest_injector.h"
 #include "screen/control/input_replayer.h"
 #include "screen/control/toolkit_keys.h"
 #include "screen/control/watcher_data.h"
 #include "screen/control/watcher_input.h"
+#include "screen/control/x11/xtest_injector.h"
 #include "testing/fake_clock.h"
 #include "testing/xvfb_display.h"
 #include "x_client_window.h"
 
-namespace kx::platform {
+namespace kx::screen::control {
 namespace {
 
 using namespace screen::control;
@@ -75,4 +75,4 @@ TEST(RemoteControlX11, WatcherInputReachesAWindowOnTheShower) {
 }
 
 }  // namespace
-}  // namespace kx::platform
+}  // namespace kx::screen::control

@@ -1,11 +1,11 @@
-#include "platform/x11_input/xtest_injector.h"
+#include "screen/control/x11/xtest_injector.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 #include "platform/x11_input/keysym_table.h"
 
-namespace kx::platform {
+namespace kx::screen::control {
 
 using screen::control::MouseAction;
 using screen::control::PointerState;
@@ -72,7 +72,7 @@ void XTestInjector::InjectMouse(MouseAction action, ScreenPoint at) {
 }
 
 int XTestInjector::KeycodeFor(int virtual_key) {
-  for (unsigned long keysym : KeysymsForVirtualKey(virtual_key)) {
+  for (unsigned long keysym : platform::KeysymsForVirtualKey(virtual_key)) {
     if (const KeyCode code = XKeysymToKeycode(display_, keysym); code != 0) return code;
   }
   return 0;
@@ -99,4 +99,4 @@ void XTestInjector::SimulateCtrlAltDel() {
   if (log_) log_("Remote Ctrl+Alt+Del ignored: no equivalent on X11");
 }
 
-}  // namespace kx::platform
+}  // namespace kx::screen::control

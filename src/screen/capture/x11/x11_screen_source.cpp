@@ -1,4 +1,4 @@
-#include "platform/x11/x11_screen_source.h"
+#include "screen/capture/x11/x11_screen_source.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,7 +15,7 @@
 #include "platform/x11/x11_error_trap.h"
 #include "screen/capture/pixel_convert.h"
 
-namespace kx::platform {
+namespace kx::screen {
 namespace {
 
 using screen::PixelWord;
@@ -100,7 +100,7 @@ struct X11ScreenSource::Impl {
       return false;
     }
     shm.readOnly = False;
-    X11ErrorTrap trap(display);
+    platform::X11ErrorTrap trap(display);
     XShmAttach(display, &shm);
     if (trap.Failed()) {
       FreeImage();
@@ -182,7 +182,7 @@ bool X11ScreenSource::BeginCycle() {
   m.Fit();
   m.captured = false;
   if (m.palette) m.LoadPalette();
-  X11ErrorTrap trap(m.display);
+  platform::X11ErrorTrap trap(m.display);
   if (m.shm_available) {
     m.captured = XShmGetImage(m.display, m.root, m.image, m.x, m.y, AllPlanes) == True;
   } else {
@@ -263,4 +263,4 @@ screen::CursorSample X11ScreenSource::Cursor() {
   return sample;
 }
 
-}  // namespace kx::platform
+}  // namespace kx::screen

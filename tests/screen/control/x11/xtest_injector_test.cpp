@@ -1,4 +1,4 @@
-#include "platform/x11_input/xtest_injector.h"
+#include "screen/control/x11/xtest_injector.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "testing/xvfb_display.h"
 #include "x_client_window.h"
 
-namespace kx::platform {
+namespace kx::screen::control {
 namespace {
 
 using screen::control::MouseAction;
@@ -114,4 +114,4 @@ TEST_F(XTestInjectorTest, CtrlAltDelIsOnlyLogged) {
 }
 
 }  // namespace
-}  // namespace kx::platform
+}  // namespace kx::screen::control

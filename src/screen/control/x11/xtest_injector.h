@@ -21,7 +21,7 @@
 
 typedef struct _XDisplay Display;
 
-namespace kx::platform {
+namespace kx::screen::control {
 
 class XTestInjector final : public screen::control::InputInjector {
  public:
@@ -51,4 +51,4 @@ class XTestInjector final : public screen::control::InputInjector {
   LogSink log_;
 };
 
-}  // namespace kx::platform
+}  // namespace kx::screen::control
