@@ -84,14 +84,21 @@ int tClientConnection::HandleCycle(std::uint32_t connection_id, std::span<const 
     const CycleStatus status = OpenCycle(cipher_, data, plain_, records_);
     if (status != CycleStatus::kFine) return Refuse(static_cast<int>(status));
     step_ = kStepAfterMarkerCheck;
+    const bool plain = !IsEncipheredCycle(data);
+    std::vector<std::uint8_t> ignored;
     for (const RecordView& record : records_) {
       step_ = record.kind;
+      if (plain && key_checked_ && IsFunctionRecord(record.kind)) {
+        ignored.push_back(record.kind);
+        continue;
+      }
       if (IsHandshakeRecord(record.kind)) received_handshake = true;
       if (record.kind == static_cast<std::uint8_t>(MsgKind::kVersionOffer)) {
         version_offer_outstanding_ = false;
       }
       Dispatch(record);
     }
+    if (!ignored.empty()) host_.Log(PlainFunctionRecordsLine(ignored));
     walked = true;
     step_ = kStepAfterWalk;
     if (version_offer_outstanding_) versions_.ResetAll();

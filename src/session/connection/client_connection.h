@@ -19,7 +19,9 @@
 //     and no queued message, name, number or function record goes out, before the peer's hello
 //     passed the version and key check. A failed check (704, 707, 709) sends the refusing hello
 //     answer and then ends the session.
-//   - After the check, an answer that holds a function record is always enciphered.
+//   - After the check, an answer that holds a function record is always enciphered, and a
+//     function record that arrives in a plain cycle is not acted on (one log line per cycle):
+//     a plain cycle needs no key, so anyone on the path could have written it.
 //   - A cycle whose records do not fit its bytes is refused (701) before any handler runs.
 //   - An answer never exceeds kMaxCycleBytes; what does not fit stays queued, in order.
 //   - A received Msg_Configuration is not applied; only its keys are logged.

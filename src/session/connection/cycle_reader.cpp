@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/int_text.h"
 #include "session/connection/peer_protocol.h"
 
 namespace kx::session::connection {
@@ -38,11 +39,24 @@ CycleStatus SplitCycle(std::span<const std::uint8_t> plain, std::vector<RecordVi
   return CycleStatus::kFine;
 }
 
+bool IsEncipheredCycle(std::span<const std::uint8_t> data) {
+  return !data.empty() && data[0] == kEncipheredMark;
+}
+
+std::string PlainFunctionRecordsLine(std::span<const std::uint8_t> kinds) {
+  std::string line = "Plain function record ignored: kind ";
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (i > 0) line += ",";
+    line += foundation::IntToStr(kinds[i]);
+  }
+  return line;
+}
+
 CycleStatus OpenCycle(foundation::SessionCipher& cipher, std::span<const std::uint8_t> data,
                       std::vector<std::uint8_t>& plain, std::vector<RecordView>& records) {
   records.clear();
   const foundation::SessionCipher::State saved = cipher.SaveState();
-  if (!data.empty() && data[0] == kEncipheredMark) {
+  if (IsEncipheredCycle(data)) {
     plain.assign(data.begin() + 1, data.end());
     cipher.Decipher(plain);
   } else {

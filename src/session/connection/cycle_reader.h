@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,14 @@ struct RecordView {
 
 // Splits a plain cycle (records and end marker) into records.
 CycleStatus SplitCycle(std::span<const std::uint8_t> plain, std::vector<RecordView>& records);
+
+// Whether a received payload is in the enciphered form (starts with the enciphered mark).
+bool IsEncipheredCycle(std::span<const std::uint8_t> data);
+
+// After the key check a function record counts only when its cycle came enciphered: only a
+// holder of the session key can make one, while anyone on the path can write a plain cycle. The
+// receiver skips such records and logs this one line per cycle, listing their kinds in order.
+std::string PlainFunctionRecordsLine(std::span<const std::uint8_t> kinds);
 
 // Deciphers (when the first byte is the enciphered mark) or copies data into plain, then
 // checks and splits it. Fills plain and records only as far as they are valid.

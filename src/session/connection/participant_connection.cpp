@@ -35,10 +35,17 @@ int tParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycl
       Put(MsgKind::kHello, EncodeHello(HelloRecord{settings_.own_version, CheckBlock{}}));
       stage_ = Stage::kOffered;
     }
+    const bool plain = !IsEncipheredCycle(data);
+    std::vector<std::uint8_t> ignored;
     for (const RecordView& record : records_) {
+      if (plain && key_checked_ && IsFunctionRecord(record.kind)) {
+        ignored.push_back(record.kind);
+        continue;
+      }
       if (IsHandshakeRecord(record.kind)) received_handshake = true;
       Dispatch(record);
     }
+    if (!ignored.empty() && settings_.log) settings_.log(PlainFunctionRecordsLine(ignored));
   } catch (const std::exception&) {
     answer_.Reset();
     return 965;

@@ -15,15 +15,19 @@
 //      for and opens the file channels; a wrong code answers Msg_CodeWrong and ends.
 // Afterwards it keeps cycling: screen records are answered with empty screen records.
 // Handshake answers go out plain; everything after the key check that carries a function
-// record goes out enciphered.
+// record goes out enciphered. After the key check, function records of a plain cycle are not
+// acted on: anyone on the path can write a plain cycle. Each such cycle gives one line to
+// ParticipantSettings::log.
 //
 // The code it expects is drawn from the SecureRandom when it asks for one (ExpectedCode, for
 // its console); without asking it expects 1, the consultant's answer to a zero request.
 // Collaborators are borrowed and must outlive it. One thread.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/session_cipher.h"
@@ -44,6 +48,8 @@ struct ParticipantSettings {
   std::string computer_name = "Unknown";
   std::uint32_t permissions = 0;
   std::uint32_t features = 0;
+  // Receives the engine's diagnostic lines; may be empty.
+  std::function<void(std::string_view line)> log;
 };
 
 class tParticipantConnection {

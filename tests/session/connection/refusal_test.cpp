@@ -109,10 +109,9 @@ TEST(CycleWalkTest, RefreshRequestRestartsCaptureAtMostEvery501Ms) {
   pair.Exchange();
   ASSERT_EQ(pair.consultant->Role(), ScreenRole::kShower);
   const Bytes refresh = PlainCycle({{static_cast<std::uint8_t>(MsgKind::kRefreshScreen), {}}});
-  testing::LastCycle sink;
   for (std::int64_t ms : {1000, 1500, 1501, 2001}) {
     pair.clock.ms = ms;
-    ASSERT_EQ(pair.consultant->HandleCycle(PeerPair::kConnectionId, refresh, sink), 0);
+    ASSERT_EQ(pair.SendAsParticipant(refresh, PeerPair::Form::kEnciphered), 0);
   }
   EXPECT_EQ(shower.restarts, 2);  // at 1000 and 1501
 }
@@ -122,11 +121,10 @@ TEST(CycleWalkTest, ConfigurationIsLoggedNotApplied) {
   pair.Open();
   pair.ExchangeUntilAwaitingCode();
   pair.Exchange();
-  testing::LastCycle sink;
   const std::string config = "hosi:5;kx\x01y:\"a;b\";broken";
   const Bytes cycle = PlainCycle(
       {{static_cast<std::uint8_t>(MsgKind::kConfiguration), {config.begin(), config.end()}}});
-  ASSERT_EQ(pair.consultant->HandleCycle(PeerPair::kConnectionId, cycle, sink), 0);
+  ASSERT_EQ(pair.SendAsParticipant(cycle, PeerPair::Form::kEnciphered), 0);
   ASSERT_FALSE(pair.host.log.empty());
   EXPECT_EQ(pair.host.log.back(), "Msg_Configuration from the peer not applied, keys: hosi,kx?y");
 }

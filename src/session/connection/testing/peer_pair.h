@@ -7,12 +7,14 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/session_cipher.h"
 #include "platform/clock.h"
 #include "platform/secure_random.h"
 #include "session/connection/client_connection.h"
+#include "session/connection/cycle_reader.h"
 #include "session/connection/participant_connection.h"
 #include "session/versions/versions_holder.h"
 
@@ -154,6 +156,7 @@ struct PeerPair {
     peer.own_version = {4, 1, 0, options.participant_build};
     peer.ask_code = options.ask_code;
     peer.computer_name = "teilnehmerpc";
+    peer.log = [this](std::string_view line) { participant_log.emplace_back(line); };
     participant = std::make_unique<tParticipantConnection>(peer, participant_cipher,
                                                            participant_versions, random);
   }
@@ -165,8 +168,38 @@ struct PeerPair {
   // Returns the first non-zero result, or 0.
   int Exchange() {
     const int p = participant->HandleCycle(to_participant.last, to_consultant);
+    participant_read = to_participant.sent;
     if (p != 0) return p;
     return consultant->HandleCycle(kConnectionId, to_consultant.last, to_participant);
+  }
+
+  // Hands the consultant a cycle in place of the participant engine's own answer: `plain`
+  // (records and end marker), sent plain or enciphered with the participant's cipher the way
+  // the participant sends it after the key check; the consultant's answer lands in
+  // to_participant. The participant's cipher first deciphers a consultant cycle it has not
+  // taken in yet (without the engine seeing it), and goes back to its earlier state when the
+  // consultant refuses the cycle, so both cipher states stay in step. Returns the consultant's
+  // result.
+  enum class Form { kPlain, kEnciphered };
+  int SendAsParticipant(std::span<const std::uint8_t> plain, Form form) {
+    if (participant_read != to_participant.sent && IsEncipheredCycle(to_participant.last)) {
+      std::vector<std::uint8_t> pending(to_participant.last.begin() + 1, to_participant.last.end());
+      participant_cipher.Decipher(pending);
+    }
+    participant_read = to_participant.sent;
+    const foundation::SessionCipher::State saved = participant_cipher.SaveState();
+    std::vector<std::uint8_t> cycle(plain.begin(), plain.end());
+    if (form == Form::kEnciphered) {
+      participant_cipher.Encipher(cycle);
+      cycle.insert(cycle.begin(), kEncipheredMark);
+    }
+    const int result = consultant->HandleCycle(kConnectionId, cycle, to_participant);
+    if (result == static_cast<int>(CycleStatus::kOverrun) ||
+        result == static_cast<int>(CycleStatus::kTooShort) ||
+        result == static_cast<int>(CycleStatus::kBadEndMarker)) {
+      participant_cipher.RestoreState(saved);
+    }
+    return result;
   }
 
   // Exchanges until the participant waits for the code (or something ended), at most n times.
@@ -197,6 +230,9 @@ struct PeerPair {
   CountingRandom random;
   LastCycle to_participant;
   LastCycle to_consultant;
+  std::vector<std::string> participant_log;
+  // How many of the consultant's cycles (to_participant.sent) the participant's cipher took in.
+  int participant_read = 0;
   std::unique_ptr<tClientConnection> consultant;
   std::unique_ptr<tParticipantConnection> participant;
 };
