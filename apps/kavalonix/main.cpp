@@ -22,16 +22,17 @@
 #include "linux_internet_access.h"
 #include "mediation/protocol/protocol_class.h"
 #include "mediation/protocol/vms_prot_berater_duo.h"
-#include "placeholder_session.h"
 #include "platform/qt/reactor_qt_bridge.h"
 #include "platform/reactor.h"
 #include "platform/system_clock.h"
 #include "platform/unique_fd.h"
+#include "protocol_adapter.h"
 #include "protocol_glue.h"
 #include "qt_dialogs.h"
 #include "qt_main_window.h"
 #include "runtime/program_runtime.h"
 #include "runtime_startup_log.h"
+#include "session_factory.h"
 #include "startup/browser_shell_opener.h"
 #include "startup/logging_exit_sequence.h"
 #include "startup/main_form.h"
@@ -133,17 +134,17 @@ int main(int argc, char** argv) {
       });
   exit_texts = &exit_sequence;
   app::NoKeyboardState keyboard;
+  app::SessionFactory sessions(reactor, clock, konfig, glue.Tickets(), window, dialogs,
+                               [&log](std::string_view line) { log.Log(line); });
 
   std::unique_ptr<startup::TMainForm> form;
   form = std::make_unique<startup::TMainForm>(startup::MainFormParts{
       reactor, konfig, log, main_window, window, window, tray, dialogs, internet, proxy_probe,
       shell, exit_sequence, keyboard, [&glue] { glue.SetUpRpcRuntime(); },
       [&glue, &form] { return glue.CreateProtocol(form->Handle()); },
-      // The placeholder stands in until the session object exists.
-      [&form, &log](startup::MediationProtocol& protocol) -> std::unique_ptr<startup::Session> {
-        return std::make_unique<app::PlaceholderSession>(
-            form->Handle(), [&log](std::string_view line) { log.Log(line); },
-            protocol.SessionNumber());
+      [&form, &sessions](startup::MediationProtocol& protocol) {
+        return sessions.Create(static_cast<app::ProtocolAdapter&>(protocol).Object(),
+                               form->Handle(), [&form] { form->ShowSessionUI(); });
       }});
   window.SetSystemCloseHandler([&form] { form->SystemCloseRequested(); });
   window.SetCloseHandler([&form] { form->Close(); });

@@ -54,6 +54,8 @@ class ProtocolGlue {
   std::unique_ptr<startup::MediationProtocol> CreateProtocol(const startup::MainFormHandle& handle);
 
   const std::string& MediationUrl() const { return mediation_url_; }
+  // The tickets the sign-in registered, which the session's transports prove.
+  const net::tAuthTicketStore& Tickets() const { return tickets_; }
 
  private:
   config::TClientProgrammKonfig& konfig_;

@@ -92,7 +92,7 @@ TEST(KavalonixLoopbackTest, SignsInCreatesSessionAndSignsOutOnStop) {
       ProgramCommand(dir, (dir / "kavalonix.deployment").string(), {"/vmsu:" + url, "/flog:1"}));
   // The start waits four seconds after the first show; the sign-in follows.
   const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (LogText(dir).find("Session placeholder:") == std::string::npos &&
+  while (LogText(dir).find("Prepare Session:") == std::string::npos &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(100ms);
   }

@@ -1,0 +1,113 @@
+#include "session_factory.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "session/sitzung/sitzung.h"
+#include "sysutil/program_version.h"
+
+namespace kx::app {
+namespace {
+
+// Recordings go to $XDG_DATA_HOME/kavalonix/recordings (~/.local/share/... without it).
+std::filesystem::path RecordingDirectory() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && *data != '\0') return std::filesystem::path(data) / "kavalonix/recordings";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : ".") / ".local/share/kavalonix/recordings";
+}
+
+// No display: no hot key can be had.
+class NoHotKeys final : public platform::HotKeyRegistry {
+ public:
+  bool Register(int, int, int) override { return false; }
+  void Unregister(int) override {}
+};
+
+}  // namespace
+
+// The status window as the session's start screen and panel, the dialogs for its questions.
+class SessionFactory::Surface final : public session::sitzung::SessionSurface {
+ public:
+  Surface(StatusWindow& window, QtDialogs& dialogs) : window_(window), dialogs_(dialogs) {}
+
+  void SetStartScreenStatus(const std::string& text) override { window_.AddLine(text); }
+  void ShowSessionUI() override {
+    if (show_session_ui_) show_session_ui_();
+  }
+  void TransportConnected() override {
+    if (handle_) handle_->PostTransportConnected();
+  }
+  void ShowMessage(const std::string& text) override { dialogs_.ShowInformation(text); }
+  bool AskYesNo(const std::string& text, const std::string&) override {
+    return dialogs_.AskYesNo(text);
+  }
+
+  void Bind(const startup::MainFormHandle& handle, std::function<void()> show_session_ui) {
+    handle_.emplace(handle);
+    show_session_ui_ = std::move(show_session_ui);
+  }
+
+ private:
+  StatusWindow& window_;
+  QtDialogs& dialogs_;
+  std::optional<startup::MainFormHandle> handle_;
+  std::function<void()> show_session_ui_;
+};
+
+SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock& clock,
+                               config::TClientProgrammKonfig& konfig,
+                               const net::tAuthTicketStore& tickets, StatusWindow& window,
+                               QtDialogs& dialogs, LogSink log)
+    : reactor_(reactor),
+      clock_(clock),
+      konfig_(konfig),
+      tickets_(tickets),
+      log_(std::move(log)),
+      lookup_(reactor),
+      registry_(reactor, clock, lookup_, log_),
+      surface_(std::make_unique<Surface>(window, dialogs)) {
+  x11_keys_ = platform::X11HotKeys::Open("", [this](int id) {
+    if (handle_) handle_->PostHotKey(id);
+  });
+  if (x11_keys_) {
+    x11_watch_ = reactor_.Watch(x11_keys_->ConnectionFd(), platform::IoEvents::kRead,
+                                [this](platform::IoEvents) { x11_keys_->ProcessEvents(); });
+  } else {
+    no_keys_ = std::make_unique<NoHotKeys>();
+  }
+}
+
+SessionFactory::~SessionFactory() {
+  if (x11_watch_ != 0) reactor_.Unwatch(x11_watch_);
+}
+
+std::unique_ptr<startup::Session> SessionFactory::Create(mediation::tSMProt& protocol,
+                                                         const startup::MainFormHandle& handle,
+                                                         std::function<void()> show_session_ui) {
+  handle_.emplace(handle);
+  surface_->Bind(handle, std::move(show_session_ui));
+  const sysutil::VersionNumbers version = sysutil::OwnVersionNumbers();
+  session::sitzung::SitzungParts parts{
+      .reactor = reactor_,
+      .registry = registry_,
+      .clock = clock_,
+      .random = random_,
+      .konfig = konfig_,
+      .protocol = protocol,
+      .tickets = tickets_,
+      .hot_keys = x11_keys_ ? static_cast<platform::HotKeyRegistry&>(*x11_keys_) : *no_keys_,
+      .surface = *surface_,
+      .post_session_ended = [handle](bool restart) { handle.PostSessionEnded(restart); },
+      .log = log_,
+      .screen = nullptr,
+      .modules = {},
+      .options = {}};
+  parts.options.own_version = {version.major, version.minor, version.release, version.build};
+  parts.options.version_text = sysutil::VersionText(version);
+  parts.options.recording_directory = RecordingDirectory();
+  return std::make_unique<session::sitzung::tSitzung>(std::move(parts));
+}
+
+}  // namespace kx::app

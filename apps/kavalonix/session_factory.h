@@ -1,0 +1,63 @@
+#pragma once
+// Makes the session object (session::sitzung::tSitzung) for the start-up, with what it borrows
+// for the whole program run: the socket registry and its name look-up, the hot keys (grabbed on
+// the X display when there is one), and the status window as the session's start screen and
+// panel. Main thread only; the factory must outlive every session it makes.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "config/client_programm_konfig.h"
+#include "mediation/protocol/sm_prot.h"
+#include "net/socket_registry.h"
+#include "net/thread_name_lookup.h"
+#include "net/transport/auth_ticket_store.h"
+#include "platform/clock.h"
+#include "platform/reactor.h"
+#include "platform/system_random.h"
+#include "platform/x11_input/hot_key_registry.h"
+#include "platform/x11_input/x11_hot_keys.h"
+#include "qt_dialogs.h"
+#include "startup/main_form_handle.h"
+#include "startup/session.h"
+#include "status_window.h"
+
+namespace kx::app {
+
+class SessionFactory {
+ public:
+  using LogSink = std::function<void(std::string_view line)>;
+
+  // Every reference must outlive the factory.
+  SessionFactory(platform::Reactor& reactor, const platform::Clock& clock,
+                 config::TClientProgrammKonfig& konfig, const net::tAuthTicketStore& tickets,
+                 StatusWindow& window, QtDialogs& dialogs, LogSink log);
+  ~SessionFactory();
+
+  // A session for the signed-in protocol object; its end goes to the main form through handle,
+  // and show_session_ui is the main form's ShowSessionUI. Throws when the session cannot start.
+  std::unique_ptr<startup::Session> Create(mediation::tSMProt& protocol,
+                                           const startup::MainFormHandle& handle,
+                                           std::function<void()> show_session_ui);
+
+ private:
+  class Surface;
+
+  platform::Reactor& reactor_;
+  const platform::Clock& clock_;
+  config::TClientProgrammKonfig& konfig_;
+  const net::tAuthTicketStore& tickets_;
+  LogSink log_;
+  net::ThreadNameLookup lookup_;
+  net::SocketRegistry registry_;
+  platform::SystemRandom random_;
+  std::unique_ptr<platform::X11HotKeys> x11_keys_;
+  platform::Reactor::WatchId x11_watch_ = 0;
+  std::unique_ptr<platform::HotKeyRegistry> no_keys_;
+  std::optional<startup::MainFormHandle> handle_;  // where hot-key presses go
+  std::unique_ptr<Surface> surface_;
+};
+
+}  // namespace kx::app

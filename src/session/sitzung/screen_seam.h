@@ -1,0 +1,20 @@
+#pragma once
+// The seam through which the program connects screen sharing to a session: the shower (this
+// side shows) and the viewer (this side watches). The peer exchange hands the viewer the screen
+// update bytes that arrived and takes the answer's screen and input records from it
+// (connection::ScreenFunctions); the session adds the two requests of its own. Every method has
+// an empty default, which is what runs until the program fills the seam. Main thread only.
+
+#include "session/connection/screen_functions.h"
+
+namespace kx::session::sitzung {
+
+class ScreenSeam : public connection::ScreenFunctions {
+ public:
+  // The shower sends a whole picture next (a recording starts).
+  virtual void SendFullPicture() {}
+  // The shower stops taking remote input (remote control was withdrawn).
+  virtual void StopRemoteInput() {}
+};
+
+}  // namespace kx::session::sitzung

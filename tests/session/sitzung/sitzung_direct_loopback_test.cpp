@@ -1,0 +1,168 @@
+// A session whose participant calls its listener directly on 127.0.0.1 (ptpb): the participant
+// program's leg and peer engine against the session object on one reactor, whose fake clock
+// moves only when a test says so. The handshake, first-connected-wins, ending from either side
+// and by force, and a recording read back from its file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+#include "participant/participant_leg.h"
+#include "participant/participant_peer.h"
+#include "session/recording/kxl_reader.h"
+#include "sitzung_fixture.h"
+
+namespace kx::session::sitzung::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class SitzungDirectLoopback : public SitzungFixture {
+ protected:
+  static constexpr const char* kTicket = "4711;challenge;response";
+
+  SitzungDirectLoopback() {
+    konfig_.Set(config::BoolKey::ptpb, true);
+    tickets_.Add(kTicket);
+  }
+  void TearDown() override {
+    leg_.reset();
+    sitzung_.reset();
+  }
+
+  // Starts the session and the participant that calls its listener.
+  void Connect() {
+    sitzung_ = Make();
+    ASSERT_NE(sitzung_->Listener(), nullptr);
+    const std::uint16_t port = sitzung_->Listener()->ListeningPorts().at(0);
+    participant::ParticipantPeer::Config peer;
+    peer.session = FakeProtocol::kSession;
+    peer.session_key = FakeProtocol::kKey;
+    peer.grant_control = true;
+    participant::ParticipantPeer::Observer observer;
+    observer.handshake_done = [this] { handshake_done_ = true; };
+    peer_.emplace(peer, random_, observer);
+    participant::ParticipantLeg::Config config;
+    config.session = FakeProtocol::kSession;
+    config.ticket = kTicket;
+    config.addresses = {net::tSocketAddress("127.0.0.1", 1, net::tProtokoll::TCP, port)};
+    config.direct = true;
+    config.peks = 1;
+    leg_.emplace(registry_, *peer_, nullptr,
+                 participant::ParticipantLeg::Observer{
+                     {}, {}, {}, [this](const participant::LegEnd& end) { leg_end_ = end; }},
+                 std::move(config));
+    leg_->Start();
+    ASSERT_TRUE(RunUntil([this] { return handshake_done_ && sitzung_->SessionStarted(); }));
+  }
+
+  // Lets n more cycles run.
+  bool Cycles(int n) {
+    const auto target = sitzung_->Statistics().Sent().Count() + n;
+    return RunUntil([&] { return sitzung_->Statistics().Sent().Count() >= target; });
+  }
+
+  std::unique_ptr<tSitzung> sitzung_;
+  std::optional<participant::ParticipantPeer> peer_;
+  std::optional<participant::ParticipantLeg> leg_;
+  bool handshake_done_ = false;
+  std::optional<participant::LegEnd> leg_end_;
+};
+
+TEST_F(SitzungDirectLoopback, TheListenerWinsTheHandshakeCompletesAndCyclesFlow) {
+  Connect();
+  EXPECT_EQ(sitzung_->Caller(), nullptr);
+  EXPECT_EQ(sitzung_->RoleText(), "Listener");
+  EXPECT_EQ(sitzung_->TransportKind(), "TCP");
+  EXPECT_TRUE(sitzung_->IsConnected());
+  ASSERT_NE(sitzung_->Connection(), nullptr);
+  EXPECT_TRUE(sitzung_->Connection()->KeyChecked());
+  EXPECT_TRUE(sitzung_->IsShowing());
+  EXPECT_TRUE(sitzung_->PeerGrantsRemoteControl());
+  EXPECT_THAT(protocol_.begins, ElementsAre("Listener/TCP"));
+  EXPECT_EQ(surface_.statuses.back(), "Verbunden ...");
+  ASSERT_TRUE(Cycles(20));
+  EXPECT_TRUE(posts_.empty());
+}
+
+TEST_F(SitzungDirectLoopback, EndingFromEitherSideEndsBothCleanly) {
+  for (const bool consultant_ends : {true, false}) {
+    SCOPED_TRACE(consultant_ends ? "the consultant ends" : "the participant ends");
+    handshake_done_ = false;
+    leg_end_.reset();
+    posts_.clear();
+    protocol_.sign_offs.clear();
+    Connect();
+    ASSERT_TRUE(Cycles(3));
+    if (consultant_ends) {
+      sitzung_->EndSession();
+    } else {
+      leg_->Stop();
+    }
+    ASSERT_TRUE(RunUntil([this] { return !posts_.empty() && leg_end_.has_value(); }));
+    EXPECT_THAT(posts_, ElementsAre(false));
+    EXPECT_TRUE(leg_end_->clean) << leg_end_->reason;
+    EXPECT_EQ(sitzung_->EndText(), " ");
+    leg_.reset();
+    sitzung_.reset();
+    EXPECT_EQ(protocol_.sign_offs.size(), 1u);
+    EXPECT_TRUE(LineHas("Exit code:<tab>(0) normal termination"));
+  }
+}
+
+TEST_F(SitzungDirectLoopback, TwoEndRequestsCloseGracefullyAndTheThirdAtOnce) {
+  Connect();
+  ASSERT_TRUE(Cycles(2));
+  const std::uint32_t id = sitzung_->Connection()->CurrentConnectionId();
+  sitzung_->EndSession();
+  sitzung_->EndSession();
+  const net::tConnection* connection = sitzung_->Listener()->FindConnection(id);
+  ASSERT_NE(connection, nullptr);
+  EXPECT_TRUE(connection->Closing());
+  EXPECT_TRUE(posts_.empty());  // the close events post the end
+  sitzung_->EndSession();
+  EXPECT_EQ(sitzung_->Listener()->ConnectionCount(), 0u);
+  EXPECT_THAT(posts_, ElementsAre(false));
+}
+
+TEST_F(SitzungDirectLoopback, ARecordingWithAPauseReadsBack) {
+  konfig_.Set(config::TextKey::azdn, "aufnahme");
+  Connect();
+  sitzung_->SetRecording(1);
+  ASSERT_NE(sitzung_->RecordingWriter(), nullptr);
+  ASSERT_TRUE(Cycles(3));
+  clock_.Advance(std::chrono::milliseconds(2000));
+  sitzung_->SetRecording(2);
+  ASSERT_TRUE(Cycles(3));
+  clock_.Advance(std::chrono::milliseconds(5000));
+  sitzung_->SetRecording(1);
+  ASSERT_TRUE(Cycles(3));
+  clock_.Advance(std::chrono::milliseconds(3000));
+  sitzung_->SetRecording(0);
+  EXPECT_EQ(sitzung_->RecordingWriter(), nullptr);
+
+  std::ifstream in(dir_.Path() / "recordings" / "aufnahme.kxl", std::ios::binary);
+  ASSERT_TRUE(in);
+  recording::KxlReader reader(in);
+  recording::KxlHeader header;
+  ASSERT_TRUE(reader.ReadHeader(header));
+  EXPECT_EQ(header.recorded_ms, 5000u);
+  EXPECT_EQ(header.write_errors, 0u);
+  std::vector<recording::KxlRecord> records;
+  recording::KxlRecord record;
+  recording::KxlReadStatus status;
+  while ((status = reader.Next(record)) == recording::KxlReadStatus::kRecord) {
+    records.push_back(record);
+  }
+  EXPECT_EQ(status, recording::KxlReadStatus::kEnd);
+  ASSERT_EQ(records.size(), header.record_count);
+  ASSERT_FALSE(records.empty());
+  // The handshake's records come first, replayed from memory; the pause is not in the time.
+  EXPECT_TRUE(recording::tSessionStreamWriterMustData::Keeps(records.front().kind));
+  EXPECT_LE(records.back().time_ms - records.front().time_ms, 5000u);
+  EXPECT_TRUE(LineHas("Pausing session recording."));
+}
+
+}  // namespace
+}  // namespace kx::session::sitzung::test
