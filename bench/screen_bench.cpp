@@ -218,11 +218,15 @@ void BlockEncodeFull(benchmark::State& state) {
   Desktop(screen);
   const std::vector<std::uint32_t> raw = Raw(screen);
   std::size_t bytes = 0;
+  // A fresh encoder per frame, built and freed outside the timing: its pictures are some 17 MB,
+  // and returning them to the system is not part of encoding.
+  std::unique_ptr<BlockEncoder> encoder;
   for (auto _ : state) {
     state.PauseTiming();
-    BlockEncoder encoder(static_cast<int>(state.range(0)), kW, kH);
+    encoder.reset();
+    encoder = std::make_unique<BlockEncoder>(static_cast<int>(state.range(0)), kW, kH);
     state.ResumeTiming();
-    bytes = encoder.Encode(raw, kUnlimited).size();
+    bytes = encoder->Encode(raw, kUnlimited).size();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
@@ -234,9 +238,11 @@ void BlockDecodeFull(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   BlockEncoder encoder(level, kW, kH);
   const Bytes stream = encoder.Encode(Raw(screen), kUnlimited);
+  std::unique_ptr<BlockDecoder> decoder;  // built and freed outside the timing, as above
   for (auto _ : state) {
     state.PauseTiming();
-    auto decoder = std::make_unique<BlockDecoder>(level, kW, kH);
+    decoder.reset();
+    decoder = std::make_unique<BlockDecoder>(level, kW, kH);
     state.ResumeTiming();
     if (decoder->Decode(stream) != BlockError::kNone) state.SkipWithError("decode failed");
   }

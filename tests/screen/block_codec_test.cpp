@@ -156,6 +156,40 @@ TEST(BlockEncoder, ClassifiesByContrastAndLevel) {
   }
 }
 
+// Thirty random colours in every tile (sub-pixel font smoothing allows 31) make palette data of
+// some 300 bytes per tile, so one update cannot hold the whole screen: the tiles left out must be
+// coded by the next updates until the picture is exact.
+TEST(BlockEncoder, TilesBeyondTheStreamLimitFollowInLaterUpdates) {
+  constexpr int w = 1024, h = 768;
+  std::vector<std::uint32_t> screen(static_cast<std::size_t>(w) * h);
+  std::uint32_t r = 1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      r = r * 1664525u + 1013904223u;
+      const std::uint32_t tile = static_cast<std::uint32_t>((y / 8) * 1000 + x / 8);
+      screen[static_cast<std::size_t>(y * w + x)] =
+          ((tile * 2654435761u) ^ (((r >> 20) % 30) * 0x9E3779B1u)) & 0x00FFFFFF;
+    }
+  }
+  BlockEncoder encoder(3, w, h, 31);
+  BlockDecoder decoder(3, w, h);
+  int updates = 0;
+  for (std::size_t size = BlockEncoder::kMaxStream; size > BlockEncoder::kMaxStream / 2;) {
+    const Bytes stream = encoder.Encode(screen, 1u << 30);
+    ASSERT_EQ(decoder.Decode(stream), BlockError::kNone);
+    size = stream.size();
+    ASSERT_LE(size, BlockEncoder::kMaxStream + 70000);  // the limit, passed by one run at most
+    ASSERT_LT(++updates, 5);
+  }
+  EXPECT_GT(updates, 1);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      ASSERT_EQ(decoder.display().at(x, y), screen[static_cast<std::size_t>(y * w + x)])
+          << x << "," << y;
+    }
+  }
+}
+
 TEST(BlockLevels, FollowTheAgreedModuleVersion) {
   const int versions[] = {0, 1, 2, 3, 4, 5, 6, 7};
   const int shower[] = {0, 0, 1, 1, 2, 2, 3, 0};

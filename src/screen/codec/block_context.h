@@ -8,6 +8,7 @@
 // from x = 8 (c - 1), y = 8 (r - 1). Pictures are 8 x columns pixels wide. Not thread-safe.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,8 +60,27 @@ struct BlockContext {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) +
            static_cast<std::size_t>(x);
   }
-  // The hash entry predicting picture pixel (x, y); x >= 8 and y >= 8.
-  Choices& EntryAt(int x, int y);
+  // The hash entry predicting the picture pixel at index `at` = at(x, y), x >= 8 and y >= 8. The
+  // neighbourhood, in hashing order: (x - 2, y), (x - 1, y), then x - 2, x - 1, x on each of the
+  // three rows above.
+  Choices& EntryAt(std::size_t at) {
+    const std::uint32_t* p = prediction.data() + at;
+    const std::size_t w = static_cast<std::size_t>(stride);
+    std::uint32_t s = 0x555555, a = 0x555555;
+    auto add = [&](std::uint32_t word) {
+      s += word;
+      a += s;
+    };
+    add(p[-2]);
+    add(p[-1]);
+    for (std::size_t row = 1; row <= 3; ++row) {
+      const std::uint32_t* q = p - row * w;
+      add(q[-2]);
+      add(q[-1]);
+      add(q[0]);
+    }
+    return hash[(a ^ (a >> 16)) & mask];
+  }
   // A new colour enters the recent-colour list at the front; the last entry drops out.
   void PushRecent(std::uint32_t colour);
   // Entry `i` (0-31) moves to the front.

@@ -93,9 +93,17 @@ BlockError BlockDecoder::DecodePalette(BitReader& in, int column, int row, int c
   const int total = 64 * count;
   int done = 0;
   bool after_run = false;
-  // Pixel `done` of the run, in rows of the run's full width.
-  auto place = [&](int i) {
-    return std::pair{8 * column + i % run_width, 8 * row + i / run_width};
+  // The picture index of pixel `done` of the run, which runs in rows of the run's full width.
+  std::size_t at = context_.at(8 * column, 8 * row);
+  int left_in_row = run_width;
+  const std::size_t row_step = static_cast<std::size_t>(context_.stride - run_width);
+  auto advance = [&] {
+    ++done;
+    ++at;
+    if (--left_in_row == 0) {
+      at += row_step;
+      left_in_row = run_width;
+    }
   };
   // The run always ends with symbol 0, even when the pixels are complete before it.
   for (;;) {
@@ -114,13 +122,12 @@ BlockError BlockDecoder::DecodePalette(BitReader& in, int column, int row, int c
       // After a run, the first pixel is the entry's second choice.
       const int pixels = after_run ? n : n - 1;
       if (pixels < 0 || pixels > total - done) return BlockError::kBadRun;
-      for (int i = 0; i < pixels; ++i, ++done) {
-        const auto [x, y] = place(done);
-        BlockContext::Choices& entry = context_.EntryAt(x, y);
+      for (int i = 0; i < pixels; ++i, advance()) {
+        BlockContext::Choices& entry = context_.EntryAt(at);
         if (after_run && i == 0) {
           std::swap(entry.first, entry.second);
         }
-        Put(context_.at(x, y), entry.first);
+        Put(at, entry.first);
       }
       after_run = true;
       if (symbol == 0) break;
@@ -144,10 +151,9 @@ BlockError BlockDecoder::DecodePalette(BitReader& in, int column, int row, int c
       return BlockError::kBadSymbol;
     }
     if (done == total) return BlockError::kBadRun;
-    const auto [x, y] = place(done);
-    BlockContext::Learn(context_.EntryAt(x, y), colour);
-    Put(context_.at(x, y), colour);
-    ++done;
+    BlockContext::Learn(context_.EntryAt(at), colour);
+    Put(at, colour);
+    advance();
     after_run = false;
   }
   return done == total ? BlockError::kNone : BlockError::kBadRun;

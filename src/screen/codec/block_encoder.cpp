@@ -13,30 +13,58 @@ BlockEncoder::BlockEncoder(int level, int width, int height, int colour_limit)
       types_(static_cast<std::size_t>(context_.columns * context_.rows), kTileUnchanged),
       exact_(types_.size(), 1) {}
 
-std::uint32_t BlockEncoder::ScreenPixel(std::span<const std::uint32_t> screen, int x, int y) const {
-  // Picture coordinates; the grid reaches past the screen, where pixels stay 0.
-  const int sx = x - 8, sy = y - 8;
-  if (sx >= context_.width || sy >= context_.height) return 0;
-  return screen[static_cast<std::size_t>(sy) * static_cast<std::size_t>(context_.width) +
-                static_cast<std::size_t>(sx)] &
-         0x00FFFFFF;
-}
-
-std::uint8_t BlockEncoder::Classify(int column, int row) const {
-  std::uint32_t colours[32];
-  int n = 0;
-  for (int y = 8 * row; y < 8 * row + 8 && n <= colour_limit_; ++y) {
-    for (int x = 8 * column; x < 8 * column + 8 && n <= colour_limit_; ++x) {
-      const std::uint32_t c = Captured(x, y);
-      if (std::find(colours, colours + n, c) == colours + n) colours[n++] = c;
+void BlockEncoder::ReadTile(std::span<const std::uint32_t> screen, int column, int row,
+                            std::uint32_t* out, std::size_t out_stride) const {
+  // The grid reaches past the screen on the right and at the bottom, where pixels stay 0. Column
+  // and row 1 start at screen x and y 0, so a tile's first screen column and row lie on the
+  // screen.
+  const int sx = 8 * (column - 1), width = std::min(8, context_.width - sx);
+  for (int k = 0; k < 8; ++k, out += out_stride) {
+    const int sy = 8 * (row - 1) + k;
+    if (sy >= context_.height) {
+      std::fill_n(out, 8, 0u);
+      continue;
+    }
+    const std::uint32_t* in =
+        screen.data() + static_cast<std::size_t>(sy) * static_cast<std::size_t>(context_.width) +
+        static_cast<std::size_t>(sx);
+    if (width == 8) {
+      for (int x = 0; x < 8; ++x) out[x] = in[x] & 0x00FFFFFF;
+    } else {
+      for (int x = 0; x < 8; ++x) out[x] = x < width ? in[x] & 0x00FFFFFF : 0;
     }
   }
-  if (n > colour_limit_) return kTilePhoto;
-  if (n == 1) {
+}
+
+bool BlockEncoder::LoadTile(std::span<const std::uint32_t> screen, int column, int row,
+                            TilePixels& tile) const {
+  ReadTile(screen, column, row, tile.data(), 8);
+  std::uint32_t diff = 0;
+  for (int k = 0; k < 8; ++k) {
+    const std::uint32_t* have = captured_.data() + context_.at(8 * column, 8 * row + k);
+    for (int x = 0; x < 8; ++x) diff |= tile[static_cast<std::size_t>(8 * k + x)] ^ have[x];
+  }
+  return diff != 0;
+}
+
+std::uint8_t BlockEncoder::Classify(const TilePixels& tile, int column, int row) const {
+  std::uint32_t spread = 0;
+  for (std::uint32_t c : tile) spread |= c ^ tile[0];
+  if (spread == 0) {
+    // One colour.
     if (context_.level == 3) return kTileUniform;
     const std::uint8_t left = types_[static_cast<std::size_t>(row * context_.columns + column - 1)];
     return left == kTileUnchanged ? static_cast<std::uint8_t>(kTilePhoto) : left;
   }
+  std::uint32_t colours[32];
+  int n = 0;
+  for (std::size_t i = 0; i < tile.size() && n <= colour_limit_; ++i) {
+    const std::uint32_t c = tile[i];
+    // Most pixels repeat the colour just seen; only a new one needs the search.
+    if (n > 0 && c == colours[n - 1]) continue;
+    if (std::find(colours, colours + n, c) == colours + n) colours[n++] = c;
+  }
+  if (n > colour_limit_) return kTilePhoto;
   int contrast = 3;
   for (int b = 0; b < 3; ++b) {
     int lo = 255, hi = 0;
@@ -69,37 +97,32 @@ void BlockEncoder::WriteCount(BitWriter& out, int first_symbol, std::uint32_t co
 Bytes BlockEncoder::Encode(std::span<const std::uint32_t> screen, std::size_t budget) {
   const int columns = context_.columns, rows = context_.rows;
   std::fill(types_.begin(), types_.end(), kTileUnchanged);
-  std::vector<std::uint32_t> fresh(captured_.size(), 0);
+  // Changed tiles are only classified here; their new content enters the captured picture when
+  // the walk below codes them, so tiles the stream has no room for keep their old content and a
+  // later call finds them again.
+  TilePixels fresh;
   for (int r = 1; r < rows; ++r) {
     for (int c = 1; c < columns; ++c) {
-      bool differs = false;
-      for (int y = 8 * r; y < 8 * r + 8; ++y) {
-        for (int x = 8 * c; x < 8 * c + 8; ++x) {
-          fresh[context_.at(x, y)] = ScreenPixel(screen, x, y);
-          differs = differs || fresh[context_.at(x, y)] != Captured(x, y);
-        }
-      }
-      if (!differs) continue;
-      // Classification reads the captured picture, so the tile's new content goes there now;
-      // a tile the stream has no room for is put back below.
-      for (int y = 8 * r; y < 8 * r + 8; ++y) {
-        std::copy_n(fresh.begin() + static_cast<std::ptrdiff_t>(context_.at(8 * c, y)), 8,
-                    captured_.begin() + static_cast<std::ptrdiff_t>(context_.at(8 * c, y)));
-      }
-      types_[static_cast<std::size_t>(r * columns + c)] = Classify(c, r);
+      if (!LoadTile(screen, c, r, fresh)) continue;
+      types_[static_cast<std::size_t>(r * columns + c)] = Classify(fresh, c, r);
     }
   }
 
   BitWriter out(context_.packing());
   out.Put(kMapStart, 8);
   const int total = columns * rows;
-  const std::vector<std::uint32_t> before_walk = captured_;
   int tile = 0;
   while (tile < total) {
     const std::uint8_t type = types_[static_cast<std::size_t>(tile)];
     int end = tile + 1;
     while (end < total && types_[static_cast<std::size_t>(end)] == type) ++end;
     const int count = end - tile, column = tile % columns, row = tile / columns;
+    if (type != kTileUnchanged) {
+      for (int c = column; c < column + count; ++c) {
+        ReadTile(screen, c, row, captured_.data() + context_.at(8 * c, 8 * row),
+                 static_cast<std::size_t>(context_.stride));
+      }
+    }
     if (type == kTileUnchanged) {
       WriteCount(out, kMapUnchanged1, static_cast<std::uint32_t>(count), true);
     } else if (type == kTilePalette) {
@@ -130,16 +153,6 @@ Bytes BlockEncoder::Encode(std::span<const std::uint32_t> screen, std::size_t bu
     tile = end;
     if (out.byte_length() > kMaxStream) break;
   }
-  // Tiles not reached keep their old captured content, so a later call finds them again.
-  for (; tile < total; ++tile) {
-    const int c = tile % columns, r = tile / columns;
-    if (types_[static_cast<std::size_t>(tile)] == kTileUnchanged) continue;
-    for (int y = 8 * r; y < 8 * r + 8; ++y) {
-      for (int x = 8 * c; x < 8 * c + 8; ++x)
-        captured_[context_.at(x, y)] = before_walk[context_.at(x, y)];
-    }
-  }
-
   if (context_.level >= 2) {
     quiet_updates_ = out.byte_length() < budget / 2 ? quiet_updates_ + 1 : 0;
     if (quiet_updates_ > 5) {
@@ -182,9 +195,10 @@ void BlockEncoder::WritePalette(BitWriter& out, int column, int row, int count) 
   std::uint32_t d = 1;
   bool colour_flag = false;
   for (int y = 8 * row; y < 8 * row + 8; ++y) {
-    for (int x = 8 * column; x < 8 * (column + count); ++x) {
-      const std::uint32_t u = Captured(x, y);
-      BlockContext::Choices& entry = context_.EntryAt(x, y);
+    const std::size_t first = context_.at(8 * column, y), end = first + 8 * count;
+    for (std::size_t at = first; at < end; ++at) {
+      const std::uint32_t u = captured_[at];
+      BlockContext::Choices& entry = context_.EntryAt(at);
       if (u == entry.first) {
         ++d;
         colour_flag = false;
@@ -212,7 +226,7 @@ void BlockEncoder::WritePalette(BitWriter& out, int column, int row, int count) 
         }
         BlockContext::Learn(entry, u);
       }
-      context_.prediction[context_.at(x, y)] = u;
+      context_.prediction[at] = u;
     }
   }
   codes.palette.Write(out, 0);
@@ -220,21 +234,30 @@ void BlockEncoder::WritePalette(BitWriter& out, int column, int row, int count) 
 
 void BlockEncoder::WritePhoto(BitWriter& out, int column, int row) {
   TilePixels tile;
-  for (int i = 0; i < 64; ++i) tile[i] = Captured(8 * column + i % 8, 8 * row + i / 8);
-  DcPredictors before = context_.predictors;
+  for (int y = 0; y < 8; ++y) {
+    std::copy_n(captured_.data() + context_.at(8 * column, 8 * row + y), 8, tile.data() + 8 * y);
+  }
+  const DcPredictors before = context_.predictors;
   const PhotoValues values = ForwardPhoto(tile, context_.predictors);
+  const PrefixCode& code = Codes().coefficient;
   int last = 0;
   for (int p = 0; p < kPhotoValues; ++p) {
     const std::uint8_t v = values[kPhotoScan[static_cast<std::size_t>(p)]];
     if (v == 0) continue;
-    Codes().coefficient.Write(out, (p - last) * 128 + v);
+    code.Write(out, (p - last) * 128 + v);
     last = p + 1;
   }
-  Codes().coefficient.Write(out, 0);
-  const TilePixels decoded = InversePhoto(values, before);
-  for (int i = 0; i < 64; ++i) {
-    context_.prediction[context_.at(8 * column + i % 8, 8 * row + i / 8)] =
-        context_.level == 3 ? 0 : decoded[static_cast<std::size_t>(i)];
+  code.Write(out, 0);
+  // Level 3 keeps photo tiles out of prediction; the others predict from the decoded pixels.
+  if (context_.level == 3) {
+    tile.fill(0);
+  } else {
+    DcPredictors replay = before;
+    tile = InversePhoto(values, replay);
+  }
+  for (int y = 0; y < 8; ++y) {
+    std::copy_n(tile.data() + 8 * y, 8,
+                context_.prediction.data() + context_.at(8 * column, 8 * row + y));
   }
 }
 

@@ -33,8 +33,14 @@ class BlockEncoder {
   const std::vector<std::uint32_t>& reference() const { return context_.prediction; }
 
  private:
-  std::uint32_t ScreenPixel(std::span<const std::uint32_t> screen, int x, int y) const;
-  std::uint8_t Classify(int column, int row) const;
+  // Writes the 8 rows of tile (`column`, `row`) of `screen` to `out`, `out_stride` words apart.
+  void ReadTile(std::span<const std::uint32_t> screen, int column, int row, std::uint32_t* out,
+                std::size_t out_stride) const;
+  // Reads tile (`column`, `row`) of `screen` into `tile`; true when it differs from the captured
+  // picture.
+  bool LoadTile(std::span<const std::uint32_t> screen, int column, int row, TilePixels& tile) const;
+  // The type of changed tile (`column`, `row`) whose new content is `tile`.
+  std::uint8_t Classify(const TilePixels& tile, int column, int row) const;
   void WritePalette(BitWriter& out, int column, int row, int count);
   void WritePhoto(BitWriter& out, int column, int row);
   void WriteRefinement(BitWriter& out, int column, int row, int count);

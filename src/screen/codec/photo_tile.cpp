@@ -17,19 +17,32 @@ namespace {
 constexpr int kC1_01 = 64, kC2_01 = 65, kC1_10 = 66, kC2_10 = 67, kC1_11 = 68, kC2_11 = 69;
 constexpr int kC1Dc = 70, kC2Dc = 71;
 
-int Quant(int v, int u) {
-  static constexpr int kT[8] = {16, 16, 20, 30, 50, 70, 80, 99};
-  return v == 0 && u == 0 ? 24 : kT[std::max(v, u)];
-}
+// The luma quantiser Q(v, u) at index 8v + u.
+constexpr std::array<int, 64> kQuant = [] {
+  constexpr int kT[8] = {16, 16, 20, 30, 50, 70, 80, 99};
+  std::array<int, 64> q{};
+  for (int v = 0; v < 8; ++v) {
+    for (int u = 0; u < 8; ++u) q[static_cast<std::size_t>(8 * v + u)] = kT[std::max(v, u)];
+  }
+  q[0] = 24;
+  return q;
+}();
 
-// C(u) cos((2x + 1) u pi / 16) scaled by 2^13, for the inverse transform.
+// The forward quantisation's reciprocals 8192 div Q(v, u).
+constexpr std::array<int, 64> kReciprocal = [] {
+  std::array<int, 64> r{};
+  for (std::size_t i = 0; i < 64; ++i) r[i] = 8192 / kQuant[i];
+  return r;
+}();
+
+// C(u) cos((2x + 1) u pi / 16) at [u][x], scaled by 2^13 for the inverse transform.
 const std::array<std::array<std::int64_t, 8>, 8>& Basis() {
   static const auto table = [] {
     std::array<std::array<std::int64_t, 8>, 8> k{};
     for (int x = 0; x < 8; ++x) {
       for (int u = 0; u < 8; ++u) {
         const double c = u == 0 ? std::sqrt(0.5) : 1.0;
-        k[x][u] = std::llround(c * std::cos((2 * x + 1) * u * std::numbers::pi / 16) * 8192.0);
+        k[u][x] = std::llround(c * std::cos((2 * x + 1) * u * std::numbers::pi / 16) * 8192.0);
       }
     }
     return k;
@@ -37,8 +50,21 @@ const std::array<std::array<std::int64_t, 8>, 8>& Basis() {
   return table;
 }
 
+// std::lround without the library call: the integer part, moved away from zero when the
+// fraction (exact in double for these magnitudes) is at least one half.
+std::int64_t RoundHalfAway(double x) {
+  auto t = static_cast<std::int64_t>(x);
+  const double fraction = x - static_cast<double>(t);
+  if (fraction >= 0.5) {
+    ++t;
+  } else if (fraction <= -0.5) {
+    --t;
+  }
+  return t;
+}
+
 int Signed7(int v) { return v > 64 ? v - 128 : v; }
-std::uint8_t Mod128(int v) { return static_cast<std::uint8_t>(((v % 128) + 128) % 128); }
+std::uint8_t Mod128(int v) { return static_cast<std::uint8_t>(v & 127); }
 
 int CompressAc(int q) {
   if (q > 5) {
@@ -60,19 +86,20 @@ int ExpandAc(int v) {
 
 int Clamp8(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, 255)); }
 
-}  // namespace
+// The pixel word of luma `t` and chroma `c1`, `c2`.
+std::uint32_t OutputPixel(std::int64_t t, std::int64_t c1, std::int64_t c2) {
+  const std::int64_t base = t * 16384;
+  const int b0 = Clamp8((base + 22976 * c2) >> 16);
+  const int b1 = Clamp8((base - 5632 * c1 - 11712 * c2) >> 16);
+  const int b2 = Clamp8((base + 29024 * c1) >> 16);
+  return static_cast<std::uint32_t>(b0 | (b1 << 8) | (b2 << 16));
+}
 
-PhotoValues ForwardPhoto(const TilePixels& tile, DcPredictors& predictors) {
-  int y[64], c1[64], c2[64];
-  for (int i = 0; i < 64; ++i) {
-    const int b0 = tile[i] & 0xFF, b1 = (tile[i] >> 8) & 0xFF, b2 = (tile[i] >> 16) & 0xFF;
-    y[i] = (612 * b0 + 1202 * b1 + 233 * b2 + 1024) >> 11;
-    c1[i] = (-346 * b0 - 678 * b1 + 1024 * b2 + 1024) >> 11;
-    c2[i] = (1024 * b0 - 857 * b1 - 167 * b2 + 1024) >> 11;
-  }
-  PhotoValues out{};
-  // Luma: DCT-II at eight times the orthonormal scale (the DC is the sum of the 64 values),
-  // separable over a cosine table.
+// Luma DCT-II coefficients (index 8v + u) at eight times the orthonormal scale, rounded: the DC
+// is the sum of the 64 values, at most 64 x 255.
+using LumaCoefficients = std::array<std::int32_t, 64>;
+
+LumaCoefficients ForwardLuma(const int* y) {
   static const auto cosines = [] {
     std::array<std::array<double, 8>, 8> c{};
     for (int x = 0; x < 8; ++x) {
@@ -83,31 +110,90 @@ PhotoValues ForwardPhoto(const TilePixels& tile, DcPredictors& predictors) {
     }
     return c;
   }();
+  // Separable over the cosine table. Each sum adds its eight products in index order; the loops
+  // are turned so that the eight sums of a row run side by side.
   double rows[64];
   for (int yy = 0; yy < 8; ++yy) {
-    for (int u = 0; u < 8; ++u) {
-      double sum = 0;
-      for (int xx = 0; xx < 8; ++xx) sum += y[yy * 8 + xx] * cosines[xx][u];
-      rows[yy * 8 + u] = sum;
+    double sum[8] = {};
+    for (int xx = 0; xx < 8; ++xx) {
+      const double value = y[yy * 8 + xx];
+      for (int u = 0; u < 8; ++u) sum[u] += value * cosines[xx][u];
     }
+    std::copy_n(sum, 8, rows + yy * 8);
   }
+  LumaCoefficients out;
   for (int v = 0; v < 8; ++v) {
+    double sum[8] = {};
+    for (int yy = 0; yy < 8; ++yy) {
+      const double c = cosines[yy][v];
+      for (int u = 0; u < 8; ++u) sum[u] += rows[yy * 8 + u] * c;
+    }
     for (int u = 0; u < 8; ++u) {
-      double sum = 0;
-      for (int yy = 0; yy < 8; ++yy) sum += rows[yy * 8 + u] * cosines[yy][v];
-      const auto coef = static_cast<std::int64_t>(std::lround(2.0 * sum));
-      if (u == 0 && v == 0) {
-        const int dc = static_cast<int>(std::clamp<std::int64_t>(coef * 341 / 65536, 0, 127));
-        out[0] = Mod128(dc - predictors.luma);
-        predictors.luma = dc;
-      } else {
-        const std::int64_t r = 8192 / Quant(v, u);
-        out[v * 8 + u] = Mod128(CompressAc(static_cast<int>((coef * r + 32768) >> 16)));
-      }
+      out[static_cast<std::size_t>(v * 8 + u)] =
+          static_cast<std::int32_t>(RoundHalfAway(2.0 * sum[u]));
     }
   }
-  // Chroma: the four lowest frequencies only.
-  auto chroma = [](const int* c, int& dc, int& f01, int& f10, int& f11) {
+  return out;
+}
+
+// ForwardLuma of the flat tiles of every luma value 0-255.
+const std::array<LumaCoefficients, 256>& FlatLuma() {
+  static const auto table = [] {
+    std::array<LumaCoefficients, 256> t{};
+    for (int v = 0; v < 256; ++v) {
+      int y[64];
+      std::fill_n(y, 64, v);
+      t[static_cast<std::size_t>(v)] = ForwardLuma(y);
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+PhotoValues ForwardPhoto(const TilePixels& tile, DcPredictors& predictors) {
+  int y[64], c1[64], c2[64];
+  // A tile of one colour (flat backgrounds are common) needs the colour transform once.
+  const bool one_colour =
+      std::all_of(tile.begin() + 1, tile.end(), [&tile](std::uint32_t w) { return w == tile[0]; });
+  for (int i = 0; i < (one_colour ? 1 : 64); ++i) {
+    const int b0 = tile[i] & 0xFF, b1 = (tile[i] >> 8) & 0xFF, b2 = (tile[i] >> 16) & 0xFF;
+    y[i] = (612 * b0 + 1202 * b1 + 233 * b2 + 1024) >> 11;
+    c1[i] = (-346 * b0 - 678 * b1 + 1024 * b2 + 1024) >> 11;
+    c2[i] = (1024 * b0 - 857 * b1 - 167 * b2 + 1024) >> 11;
+  }
+  PhotoValues out{};
+  // A tile of one luma value takes its coefficients from a table computed by the same transform.
+  const bool flat = one_colour || std::all_of(y + 1, y + 64, [&y](int v) { return v == y[0]; });
+  LumaCoefficients coefficients;
+  if (flat) {
+    coefficients = FlatLuma()[static_cast<std::size_t>(y[0])];
+  } else {
+    coefficients = ForwardLuma(y);
+  }
+  for (int i = 0; i < 64; ++i) {
+    const std::int64_t coef = coefficients[static_cast<std::size_t>(i)];
+    if (i == 0) {
+      const int dc = static_cast<int>(std::clamp<std::int64_t>(coef * 341 / 65536, 0, 127));
+      out[0] = Mod128(dc - predictors.luma);
+      predictors.luma = dc;
+    } else if (coef != 0) {  // a zero coefficient quantises to 0, already in `out`
+      const std::int64_t r = kReciprocal[static_cast<std::size_t>(i)];
+      out[static_cast<std::size_t>(i)] =
+          Mod128(CompressAc(static_cast<int>((coef * r + 32768) >> 16)));
+    }
+  }
+  // Chroma: the four lowest frequencies only. Of one colour (only c[0] is set), the row sums are
+  // equal and their differences 0, so only the DC remains.
+  auto chroma = [one_colour](const int* c, int& dc, int& f01, int& f10, int& f11) {
+    constexpr std::int64_t kDiv = std::int64_t{1} << 22;
+    if (one_colour) {
+      const std::int64_t s0 = 8 * (181 * (8 * static_cast<std::int64_t>(c[0])));
+      dc = static_cast<int>(std::clamp<std::int64_t>(181 * s0 / kDiv, -64, 63));
+      f01 = f10 = f11 = 0;
+      return;
+    }
     std::int64_t r0[8], r1[8];
     auto pair_sum = [](const std::int64_t* x, int stride) {
       return 251 * (x[0] - x[7 * stride]) + 213 * (x[stride] - x[6 * stride]) +
@@ -121,7 +207,6 @@ PhotoValues ForwardPhoto(const TilePixels& tile, DcPredictors& predictors) {
     }
     std::int64_t s0 = 0, s1 = 0;
     for (int row = 0; row < 8; ++row) s0 += r0[row], s1 += r1[row];
-    constexpr std::int64_t kDiv = std::int64_t{1} << 22;
     dc = static_cast<int>(std::clamp<std::int64_t>(181 * s0 / kDiv, -64, 63));
     f01 = static_cast<int>(std::clamp<std::int64_t>(181 * s1 / kDiv, -63, 64));
     f10 = static_cast<int>(std::clamp<std::int64_t>(pair_sum(r0, 1) / kDiv, -63, 64));
@@ -144,27 +229,55 @@ TilePixels InversePhoto(const PhotoValues& values, DcPredictors& predictors) {
   predictors.c1 = ((predictors.c1 + Signed7(values[kC1Dc]) + 64) % 128 + 128) % 128 - 64;
   predictors.c2 = ((predictors.c2 + Signed7(values[kC2Dc]) + 64) % 128 + 128) % 128 - 64;
 
+  // Most coefficients of a photo tile are 0, so only the non-zero ones and the rows holding
+  // them enter the (exact, integer) sums.
   std::int64_t f[64];
+  bool row_used[8] = {};
   f[0] = predictors.luma * 24;
-  for (int i = 1; i < 64; ++i) f[i] = ExpandAc(Signed7(values[i])) * Quant(i / 8, i % 8);
-  // Inverse DCT at four times the orthonormal scale, separable, basis scaled by 2^13.
+  row_used[0] = f[0] != 0;
+  for (int i = 1; i < 64; ++i) {
+    const std::uint8_t value = values[static_cast<std::size_t>(i)];
+    f[i] = value == 0 ? 0 : ExpandAc(Signed7(value)) * kQuant[static_cast<std::size_t>(i)];
+    row_used[i / 8] = row_used[i / 8] || f[i] != 0;
+  }
+  // Without luma AC and chroma AC values every pixel is the same.
+  bool flat = true;
+  for (int i = 1; i < 64 && flat; ++i) flat = f[i] == 0;
+  for (int slot : {kC1_01, kC2_01, kC1_10, kC2_10, kC1_11, kC2_11}) {
+    flat = flat && values[static_cast<std::size_t>(slot)] == 0;
+  }
   const auto& k = Basis();
-  std::int64_t tmp[64];
+  if (flat) {
+    // The general sums below with only the DCs non-zero.
+    const std::int64_t t = (k[0][0] * (k[0][0] * f[0]) + (std::int64_t{1} << 25)) >> 26;
+    const std::int64_t c1 = (724 * (724 * std::int64_t{predictors.c1}) + 512) >> 16;
+    const std::int64_t c2 = (724 * (724 * std::int64_t{predictors.c2}) + 512) >> 16;
+    TilePixels px;
+    px.fill(OutputPixel(t, c1, c2));
+    return px;
+  }
+  // Inverse DCT at four times the orthonormal scale, separable, basis scaled by 2^13.
+  std::int64_t sums[64];
+  bool any_row = false;
   for (int v = 0; v < 8; ++v) {
-    for (int x = 0; x < 8; ++x) {
-      std::int64_t s = 0;
-      for (int u = 0; u < 8; ++u) s += k[x][u] * f[v * 8 + u];
-      tmp[v * 8 + x] = s;
+    if (!row_used[v]) continue;
+    std::int64_t tmp[8] = {};
+    for (int u = 0; u < 8; ++u) {
+      const std::int64_t c = f[v * 8 + u];
+      if (c == 0) continue;
+      for (int x = 0; x < 8; ++x)
+        tmp[x] += k[static_cast<std::size_t>(u)][static_cast<std::size_t>(x)] * c;
     }
+    for (int yy = 0; yy < 8; ++yy) {
+      const std::int64_t c = k[static_cast<std::size_t>(v)][static_cast<std::size_t>(yy)];
+      for (int x = 0; x < 8; ++x) {
+        sums[yy * 8 + x] = (any_row ? sums[yy * 8 + x] : 0) + c * tmp[x];
+      }
+    }
+    any_row = true;
   }
   std::int64_t t[64];
-  for (int yy = 0; yy < 8; ++yy) {
-    for (int x = 0; x < 8; ++x) {
-      std::int64_t s = 0;
-      for (int v = 0; v < 8; ++v) s += k[yy][v] * tmp[v * 8 + x];
-      t[yy * 8 + x] = (s + (std::int64_t{1} << 25)) >> 26;
-    }
-  }
+  for (int i = 0; i < 64; ++i) t[i] = any_row ? (sums[i] + (std::int64_t{1} << 25)) >> 26 : 0;
 
   static constexpr std::int64_t kPair[4] = {1004, 850, 569, 200};
   auto chroma = [](int dc, int f01, int f10, int f11, std::int64_t* out) {
@@ -191,14 +304,8 @@ TilePixels InversePhoto(const PhotoValues& values, DcPredictors& predictors) {
   chroma(predictors.c2, Signed7(values[kC2_01]), Signed7(values[kC2_10]), Signed7(values[kC2_11]),
          c2);
 
-  TilePixels px{};
-  for (int i = 0; i < 64; ++i) {
-    const std::int64_t base = t[i] * 16384;
-    const int b0 = Clamp8((base + 22976 * c2[i]) >> 16);
-    const int b1 = Clamp8((base - 5632 * c1[i] - 11712 * c2[i]) >> 16);
-    const int b2 = Clamp8((base + 29024 * c1[i]) >> 16);
-    px[i] = static_cast<std::uint32_t>(b0 | (b1 << 8) | (b2 << 16));
-  }
+  TilePixels px;
+  for (std::size_t i = 0; i < 64; ++i) px[i] = OutputPixel(t[i], c1[i], c2[i]);
   return px;
 }
 

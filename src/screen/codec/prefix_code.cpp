@@ -45,17 +45,27 @@ PrefixCode::PrefixCode(std::span<const std::uint32_t> weights)
       }
     }
   }
+
+  // Every possible next kLookupBits bits, walked from the root until a leaf or the table's depth.
+  lookup_.resize(std::size_t{1} << kLookupBits);
+  for (std::size_t bits = 0; bits < lookup_.size(); ++bits) {
+    int node = root_;
+    for (int depth = 0;; ++depth) {
+      if (depth == kLookupBits) {
+        lookup_[bits] = Entry{node, 0};
+        break;
+      }
+      const int c = child_[static_cast<std::size_t>(2 * node) + ((bits >> depth) & 1)];
+      if (c < 0) {
+        lookup_[bits] = Entry{-c - 1, depth + 1};
+        break;
+      }
+      node = c;
+    }
+  }
 }
 
-void PrefixCode::Write(BitWriter& out, int symbol) const {
-  const auto s = static_cast<std::size_t>(symbol);
-  const int n = lengths_[s];
-  out.Put(static_cast<std::uint32_t>(codes_[s]), n < 32 ? n : 32);
-  if (n > 32) out.Put(static_cast<std::uint32_t>(codes_[s] >> 32), n - 32);
-}
-
-int PrefixCode::Read(BitReader& in) const {
-  int node = root_;
+int PrefixCode::ReadFrom(BitReader& in, int node) const {
   for (;;) {
     const int c = child_[static_cast<std::size_t>(2 * node) + in.GetBit()];
     if (in.failed()) return -1;
