@@ -87,6 +87,13 @@ void ApplyLocalData(SideData& side, const TIntStringMap& params, std::string_vie
 
 }  // namespace
 
+// The configuration a consultant's answer carries: the client applies each one in place of the
+// last, so every answer repeats the contract's consultant configuration.
+std::string ConsultantConfig(ServiceContext& ctx, const CallerState& caller) {
+  const auto contract = ctx.contracts.Find(caller.contract);
+  return contract ? contract->consultant_config : std::string();
+}
+
 std::string NewSessionKey(platform::SecureRandom& random) {
   std::array<std::uint8_t, 32> bytes{};
   random.Fill(bytes);
@@ -138,7 +145,7 @@ void RegisterSessionOperations(RpcServer& server, ServiceContext& ctx) {
         const auto answer = SessionConnectionData(ctx.relay, record.session_key, record.ticket);
         return MakeResults({{vms::kConnectionData, answer.SaveToString()},
                             {vms::kSideNumber, IntToStr(SessionStore::kConsultantSide)},
-                            {vms::kConfiguration, ""},
+                            {vms::kConfiguration, ConsultantConfig(ctx, caller)},
                             {vms::kServerMessage, ""}});
       });
 
@@ -189,7 +196,9 @@ void RegisterSessionOperations(RpcServer& server, ServiceContext& ctx) {
       data.protocol = TextParameter(params, vms::kConnectionProtocol, kMaxShortText);
     });
     ctx.sessions.MarkStarted(side.session, side.side, ctx.clock.Now());
-    return MakeResults({{vms::kConfiguration, ""}, {vms::kServerMessage, ""}});
+    const bool consultant = side.side == SessionStore::kConsultantSide;
+    return MakeResults({{vms::kConfiguration, consultant ? ConsultantConfig(ctx, caller) : ""},
+                        {vms::kServerMessage, ""}});
   });
 
   server.Register(vms::kEndSession, [&ctx](const TIntStringMap& params, const CallContext& call) {

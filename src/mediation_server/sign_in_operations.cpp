@@ -111,7 +111,9 @@ void RegisterSignInOperations(RpcServer& server, ServiceContext& ctx) {
                          mediation::WriteCountedList(ctx.contracts.StartOptions(caller.contract))},
                         {vms::kOptionValues, contract->option_values},
                         {vms::kPlannedSessions, mediation::WriteCountedList(planned)},
-                        {vms::kConfiguration, ""},
+                        // The client applies every configuration it is given in place of the
+                        // last one, so each answer repeats the consultant's.
+                        {vms::kConfiguration, contract->consultant_config},
                         {vms::kProfiles, mediation::WriteCountedList(profiles)},
                         {vms::kServerMessage, contract->message}});
   });

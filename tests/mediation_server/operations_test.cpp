@@ -49,6 +49,8 @@ TEST_F(Operations, EveryOperationAnswersItsResultsInOrder) {
   EXPECT_EQ(r.Lookup(122), "0");  // no planned session: the empty list, not nothing
   EXPECT_EQ(r.Lookup(450), "0");
   EXPECT_EQ(r.Lookup(532), "Willkommen");
+  // Every consultant answer repeats the configuration, which the client applies anew each time.
+  EXPECT_EQ(r.Lookup(106), "titl:Kavalonix;");
 
   EXPECT_EQ(KeysOf(consultant->Call(15, {{110, number}})),
             (Keys{760, 306, 120, 307, 754, 109, 750}));
@@ -69,6 +71,7 @@ TEST_F(Operations, EveryOperationAnswersItsResultsInOrder) {
   r = Prepare(*consultant, foundation::StrToInt(number), "sesam");
   EXPECT_EQ(KeysOf(r), (Keys{433, 116, 106, 532}));
   EXPECT_EQ(r.Lookup(116), "1");
+  EXPECT_EQ(r.Lookup(106), "titl:Kavalonix;");
   const auto data = mediation::TVerbindungsDaten2::CreateFromString(r.Lookup(433));
   EXPECT_EQ(data->server_flag, 1);
   EXPECT_EQ(data->session_key.size(), 64u);
@@ -107,9 +110,9 @@ TEST_F(Operations, EveryOperationAnswersItsResultsInOrder) {
   EXPECT_EQ(r.Lookup(772), "FIRMA");
   EXPECT_EQ(r.Lookup(101), "10.0.0.1");
 
-  EXPECT_EQ(
-      KeysOf(consultant->Call(408, {{110, number}, {116, "1"}, {440, "Caller"}, {441, "TCP"}})),
-      (Keys{106, 532}));
+  r = consultant->Call(408, {{110, number}, {116, "1"}, {440, "Caller"}, {441, "TCP"}});
+  EXPECT_EQ(KeysOf(r), (Keys{106, 532}));
+  EXPECT_EQ(r.Lookup(106), "titl:Kavalonix;");
   EXPECT_EQ(KeysOf(participant->Call(901, {{110, number}, {111, "sesam"}, {438, data->ticket}})),
             (Keys{102}));
   EXPECT_EQ(
