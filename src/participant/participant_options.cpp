@@ -1,0 +1,78 @@
+#include "participant/participant_options.h"
+
+#include <set>
+
+#include "foundation/int_text.h"
+
+namespace kx::participant {
+namespace {
+
+std::optional<DirectAddress> ParseDirect(const std::string& text) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return std::nullopt;
+  const std::string port_text = text.substr(colon + 1);
+  // Digits only: the number reader also takes blanks, signs and "$" forms.
+  if (port_text.empty() || port_text.size() > 5 ||
+      port_text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  const auto port = foundation::TryStrToInt(port_text);
+  if (!port || *port < 1 || *port > 65535) return std::nullopt;
+  return DirectAddress{text.substr(0, colon), static_cast<std::uint16_t>(*port)};
+}
+
+}  // namespace
+
+std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
+    std::span<const std::string> arguments) {
+  ParticipantOptions options;
+  std::set<std::string> seen;
+  bool have_session = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& arg = arguments[i];
+    if (!seen.insert(arg).second) return "option " + arg + " given twice";
+    if (arg == "--ask-code") {
+      options.ask_code = true;
+      continue;
+    }
+    if (arg == "--grant-control") {
+      options.grant_control = true;
+      continue;
+    }
+    if (arg == "--synthetic") {
+      options.synthetic = true;
+      continue;
+    }
+    const bool takes_value = arg == "--deployment" || arg == "--session" || arg == "--password" ||
+                             arg == "--direct" || arg == "--peks" || arg == "--name";
+    if (!takes_value) return "unknown option " + arg;
+    if (i + 1 >= arguments.size()) return "option " + arg + " needs a value";
+    const std::string& value = arguments[++i];
+    if (arg == "--deployment") {
+      options.deployment = value;
+    } else if (arg == "--session") {
+      const auto number = value.find_first_not_of("0123456789") == std::string::npos
+                              ? foundation::TryStrToInt(value)
+                              : std::nullopt;
+      if (!number || *number <= 0) return "--session needs a positive number";
+      options.session = *number;
+      have_session = true;
+    } else if (arg == "--password") {
+      options.password = value;
+    } else if (arg == "--direct") {
+      options.direct = ParseDirect(value);
+      if (!options.direct) return "--direct needs HOST:PORT with a port from 1 to 65535";
+    } else if (arg == "--peks") {
+      if (value.size() != 1 || value[0] < '0' || value[0] > '3') return "--peks needs 0, 1, 2 or 3";
+      options.peks = value[0] - '0';
+    } else {
+      options.name = value;
+    }
+  }
+  if (options.deployment.empty()) return "--deployment is missing";
+  if (!have_session) return "--session is missing";
+  if (options.password.empty()) return "--password is missing";
+  return options;
+}
+
+}  // namespace kx::participant

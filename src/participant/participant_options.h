@@ -1,0 +1,53 @@
+#pragma once
+// The command line of kx-participant:
+//
+//   kx-participant --deployment FILE --session N --password P [--direct HOST:PORT] [--peks N]
+//                  [--ask-code] [--grant-control] [--synthetic] [--name TEXT]
+//
+// --deployment is the deployment file of the consultant's program (its client keys and, in
+// config.vmsu, the mediation service's URL); --session and --password name the prepared session.
+// --direct dials the consultant's own listener instead of the relay the service hands out;
+// --peks chooses the relay's ways as the consultant's setting of that name does (0 TCP and
+// HTTP, 1 TCP only, 2 HTTP only, 3 HTTP GET-only). --ask-code makes the participant ask for the
+// security code, --grant-control grants remote control from the start, --synthetic shares a
+// generated screen instead of $DISPLAY; --name is the display name given to the service.
+//
+// Every option is given once; values follow their option as the next argument. The session
+// number is a positive 32-bit decimal number, the password must not be empty.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+
+namespace kx::participant {
+
+struct DirectAddress {
+  std::string host;
+  std::uint16_t port = 0;
+};
+
+struct ParticipantOptions {
+  std::string deployment;
+  std::int32_t session = 0;
+  std::string password;
+  std::optional<DirectAddress> direct;
+  int peks = 0;
+  bool ask_code = false;
+  bool grant_control = false;
+  bool synthetic = false;
+  std::string name = "Teilnehmer";
+};
+
+// The usage text, one line per form, for the message that accompanies a refusal.
+inline constexpr const char* kParticipantUsage =
+    "usage: kx-participant --deployment FILE --session N --password P [--direct HOST:PORT]"
+    " [--peks 0-3] [--ask-code] [--grant-control] [--synthetic] [--name TEXT]";
+
+// The options, or a one-line English reason (never holding the password) when the arguments
+// (without the program path) are not a valid command line.
+std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
+    std::span<const std::string> arguments);
+
+}  // namespace kx::participant

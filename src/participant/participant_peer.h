@@ -1,0 +1,61 @@
+#pragma once
+// ParticipantPeer: the participant's peer engine (tParticipantConnection) as the leg's cycle
+// handler, with the session cipher and the module versions it needs, and the milestones of the
+// handshake reported as they happen: the security code the participant expects (only when it
+// asks for one), the end of the handshake, and the engine's end with its reason.
+//
+// Until screen sharing and input injection are wired, the engine answers screen records empty
+// and drops input.
+//
+// The random source is borrowed and must outlive the peer. Loop thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "foundation/session_cipher.h"
+#include "participant/cycle_handler.h"
+#include "platform/secure_random.h"
+#include "session/connection/participant_connection.h"
+#include "session/versions/versions_holder.h"
+
+namespace kx::participant {
+
+class ParticipantPeer final : public CycleHandler {
+ public:
+  struct Config {
+    std::int32_t session = 0;
+    std::string session_key;
+    bool ask_code = false;
+    bool grant_control = false;
+    std::string computer_name = "Unknown";
+    std::function<void(std::string_view line)> log;  // the engine's diagnostics; may be empty
+  };
+  struct Observer {
+    std::function<void(std::int32_t code)> code;  // the code to tell the consultant
+    std::function<void()> handshake_done;
+    std::function<void(const std::string& reason)> ended;
+  };
+
+  ParticipantPeer(Config config, platform::SecureRandom& random, Observer observer);
+
+  int HandleCycle(std::span<const std::uint8_t> cycle,
+                  session::connection::CycleSender& sender) override;
+
+  bool Ended() const { return engine_.Ended(); }
+  const session::connection::tParticipantConnection& Engine() const { return engine_; }
+
+ private:
+  using Stage = session::connection::tParticipantConnection::Stage;
+  void Report(Stage before);
+
+  const Observer observer_;
+  const bool ask_code_;
+  foundation::SessionCipher cipher_;
+  session::versions::VersionsHolder versions_;
+  session::connection::tParticipantConnection engine_;
+};
+
+}  // namespace kx::participant

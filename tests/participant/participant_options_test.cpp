@@ -1,0 +1,98 @@
+#include "participant/participant_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "config/deployment_file.h"
+#include "participant/mediation_url.h"
+
+namespace kx::participant {
+namespace {
+
+std::variant<ParticipantOptions, std::string> Parse(std::vector<std::string> args) {
+  return ParseParticipantOptions(args);
+}
+
+const std::vector<std::string> kRequired = {"--deployment", "d.dep",      "--session",
+                                            "4711",         "--password", "pw"};
+
+TEST(ParticipantOptions, ReadsEveryOption) {
+  std::vector<std::string> args = kRequired;
+  args.insert(args.end(), {"--direct", "10.0.0.5:2000", "--peks", "2", "--ask-code",
+                           "--grant-control", "--synthetic", "--name", "Frau Meier"});
+  const auto parsed = Parse(args);
+  ASSERT_TRUE(std::holds_alternative<ParticipantOptions>(parsed)) << std::get<std::string>(parsed);
+  const auto& options = std::get<ParticipantOptions>(parsed);
+  EXPECT_EQ(options.deployment, "d.dep");
+  EXPECT_EQ(options.session, 4711);
+  EXPECT_EQ(options.password, "pw");
+  ASSERT_TRUE(options.direct);
+  EXPECT_EQ(options.direct->host, "10.0.0.5");
+  EXPECT_EQ(options.direct->port, 2000);
+  EXPECT_EQ(options.peks, 2);
+  EXPECT_TRUE(options.ask_code && options.grant_control && options.synthetic);
+  EXPECT_EQ(options.name, "Frau Meier");
+}
+
+TEST(ParticipantOptions, DefaultsLeaveEverythingOff) {
+  const auto options = std::get<ParticipantOptions>(Parse(kRequired));
+  EXPECT_FALSE(options.direct);
+  EXPECT_EQ(options.peks, 0);
+  EXPECT_FALSE(options.ask_code || options.grant_control || options.synthetic);
+}
+
+TEST(ParticipantOptions, RefusesBadCommandLinesWithoutEchoingThePassword) {
+  const struct {
+    std::vector<std::string> extra;  // appended to the required options
+    std::vector<std::string> whole;  // or the whole line
+    const char* reason;
+  } cases[] = {
+      {{"--direct", "10.0.0.5"}, {}, "--direct needs HOST:PORT"},
+      {{"--direct", ":2000"}, {}, "--direct needs HOST:PORT"},
+      {{"--direct", "h:0"}, {}, "--direct needs HOST:PORT"},
+      {{"--direct", "h:65536"}, {}, "--direct needs HOST:PORT"},
+      {{"--direct", "h:+80"}, {}, "--direct needs HOST:PORT"},
+      {{"--peks", "4"}, {}, "--peks needs"},
+      {{"--peks"}, {}, "option --peks needs a value"},
+      {{"--verbose"}, {}, "unknown option --verbose"},
+      {{"--session", "1"}, {}, "option --session given twice"},
+      {{}, {"--deployment", "d", "--session", "0", "--password", "pw"}, "--session needs"},
+      {{}, {"--deployment", "d", "--session", "-5", "--password", "pw"}, "--session needs"},
+      {{}, {"--deployment", "d", "--session", "$10", "--password", "pw"}, "--session needs"},
+      {{},
+       {"--deployment", "d", "--session", "99999999999", "--password", "pw"},
+       "--session needs"},
+      {{}, {"--session", "1", "--password", "pw"}, "--deployment is missing"},
+      {{}, {"--deployment", "d", "--password", "pw"}, "--session is missing"},
+      {{}, {"--deployment", "d", "--session", "1", "--password", ""}, "--password is missing"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.whole.empty() ? kRequired : c.whole;
+    if (c.whole.empty()) args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const auto parsed = Parse(args);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.reason;
+    const std::string& reason = std::get<std::string>(parsed);
+    EXPECT_TRUE(reason.starts_with(c.reason)) << reason;
+    EXPECT_EQ(reason.find("pw"), std::string::npos) << reason;
+  }
+}
+
+TEST(MediationUrl, TakesTheFirstUrlOfVmsu) {
+  config::Deployment deployment;
+  deployment.entries = {{"pgnr", "1"}, {"vmsu", "||http://a/kxserver|http://b/kxserver"}};
+  EXPECT_EQ(MediationUrl(deployment), "http://a/kxserver");
+}
+
+TEST(MediationUrl, RefusesADeploymentWithoutOne) {
+  config::Deployment deployment;
+  deployment.entries = {{"pgnr", "1"}};
+  EXPECT_THROW(MediationUrl(deployment), std::runtime_error);
+  deployment.entries.emplace_back("vmsu", "|");
+  EXPECT_THROW(MediationUrl(deployment), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace kx::participant
