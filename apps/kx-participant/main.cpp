@@ -1,7 +1,8 @@
 // kx-participant: the other end of a session.
 //
-//   kx-participant --deployment FILE --session N --password P [--direct HOST:PORT] [--peks N]
-//                  [--ask-code] [--grant-control] [--synthetic] [--name TEXT]
+//   kx-participant --deployment FILE --session N (--password P | --password-file F)
+//                  [--direct HOST:PORT] [--peks N] [--ask-code] [--grant-control] [--synthetic]
+//                  [--name TEXT]
 //
 // Joins the prepared session at the mediation service named in the deployment file, connects
 // through the relay (or directly to the consultant's listener) and answers the consultant's
@@ -41,9 +42,12 @@ int main(int argc, char** argv) {
   try {
     // Before any thread starts, so that no worker is ever interrupted by them.
     const platform::StopSignals stop_signals;
+    auto options = std::get<participant::ParticipantOptions>(std::move(parsed));
+    if (!options.password_file.empty()) {
+      options.password = participant::ReadPasswordFile(options.password_file);
+    }
     participant::ParticipantProgram program(
-        std::get<participant::ParticipantOptions>(std::move(parsed)),
-        [](std::string_view line) { std::cout << line << std::endl; },
+        std::move(options), [](std::string_view line) { std::cout << line << std::endl; },
         [](std::string_view line) { std::cerr << "kx-participant: " << line << '\n'; });
     std::atomic<bool> finished{false};
     std::thread stopper([&] {

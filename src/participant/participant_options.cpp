@@ -1,6 +1,8 @@
 #include "participant/participant_options.h"
 
+#include <fstream>
 #include <set>
+#include <stdexcept>
 
 #include "foundation/int_text.h"
 
@@ -44,7 +46,8 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
       continue;
     }
     const bool takes_value = arg == "--deployment" || arg == "--session" || arg == "--password" ||
-                             arg == "--direct" || arg == "--peks" || arg == "--name";
+                             arg == "--password-file" || arg == "--direct" || arg == "--peks" ||
+                             arg == "--name";
     if (!takes_value) return "unknown option " + arg;
     if (i + 1 >= arguments.size()) return "option " + arg + " needs a value";
     const std::string& value = arguments[++i];
@@ -59,6 +62,8 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
       have_session = true;
     } else if (arg == "--password") {
       options.password = value;
+    } else if (arg == "--password-file") {
+      options.password_file = value;
     } else if (arg == "--direct") {
       options.direct = ParseDirect(value);
       if (!options.direct) return "--direct needs HOST:PORT with a port from 1 to 65535";
@@ -71,8 +76,29 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
   }
   if (options.deployment.empty()) return "--deployment is missing";
   if (!have_session) return "--session is missing";
-  if (options.password.empty()) return "--password is missing";
+  if (!options.password.empty() && !options.password_file.empty()) {
+    return "give either --password or --password-file";
+  }
+  if (options.password.empty() && options.password_file.empty()) {
+    return "--password or --password-file is missing";
+  }
   return options;
+}
+
+std::string ReadPasswordFile(const std::string& path) {
+  constexpr std::size_t kMaxLine = 1024;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read the password file " + path);
+  std::string line;
+  char c = 0;
+  while (file.get(c) && c != '\n') {
+    if (line.size() == kMaxLine)
+      throw std::runtime_error("the password file " + path + " has an overlong first line");
+    line.push_back(c);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.empty()) throw std::runtime_error("the password file " + path + " is empty");
+  return line;
 }
 
 }  // namespace kx::participant

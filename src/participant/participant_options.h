@@ -1,11 +1,14 @@
 #pragma once
 // The command line of kx-participant:
 //
-//   kx-participant --deployment FILE --session N --password P [--direct HOST:PORT] [--peks N]
-//                  [--ask-code] [--grant-control] [--synthetic] [--name TEXT]
+//   kx-participant --deployment FILE --session N (--password P | --password-file F)
+//                  [--direct HOST:PORT] [--peks N] [--ask-code] [--grant-control] [--synthetic]
+//                  [--name TEXT]
 //
 // --deployment is the deployment file of the consultant's program (its client keys and, in
-// config.vmsu, the mediation service's URL); --session and --password name the prepared session.
+// config.vmsu, the mediation service's URL); --session and the password name the prepared session.
+// --password-file names a file whose first line is the password, so that it never shows in the
+// process list; --password is for quick tries by hand.
 // --direct dials the consultant's own listener instead of the relay the service hands out;
 // --peks chooses the relay's ways as the consultant's setting of that name does (0 TCP and
 // HTTP, 1 TCP only, 2 HTTP only, 3 HTTP GET-only). --ask-code makes the participant ask for the
@@ -32,6 +35,7 @@ struct ParticipantOptions {
   std::string deployment;
   std::int32_t session = 0;
   std::string password;
+  std::string password_file;  // when given, the password is read from it (ReadPasswordFile)
   std::optional<DirectAddress> direct;
   int peks = 0;
   bool ask_code = false;
@@ -42,12 +46,17 @@ struct ParticipantOptions {
 
 // The usage text, one line per form, for the message that accompanies a refusal.
 inline constexpr const char* kParticipantUsage =
-    "usage: kx-participant --deployment FILE --session N --password P [--direct HOST:PORT]"
-    " [--peks 0-3] [--ask-code] [--grant-control] [--synthetic] [--name TEXT]";
+    "usage: kx-participant --deployment FILE --session N (--password P | --password-file F)"
+    " [--direct HOST:PORT] [--peks 0-3] [--ask-code] [--grant-control] [--synthetic]"
+    " [--name TEXT]";
 
 // The options, or a one-line English reason (never holding the password) when the arguments
 // (without the program path) are not a valid command line.
 std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
     std::span<const std::string> arguments);
+
+// The first line of a password file, without its line end. Throws std::runtime_error naming the
+// file (never its content) when it cannot be read, is empty or its first line exceeds 1024 bytes.
+std::string ReadPasswordFile(const std::string& path);
 
 }  // namespace kx::participant

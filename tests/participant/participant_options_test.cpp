@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "config/deployment_file.h"
 #include "participant/mediation_url.h"
+#include "platform/private_temp_dir.h"
 
 namespace kx::participant {
 namespace {
@@ -67,7 +69,8 @@ TEST(ParticipantOptions, RefusesBadCommandLinesWithoutEchoingThePassword) {
        "--session needs"},
       {{}, {"--session", "1", "--password", "pw"}, "--deployment is missing"},
       {{}, {"--deployment", "d", "--password", "pw"}, "--session is missing"},
-      {{}, {"--deployment", "d", "--session", "1", "--password", ""}, "--password is missing"},
+      {{}, {"--deployment", "d", "--session", "1", "--password", ""}, "--password or"},
+      {{"--password-file", "f"}, {}, "give either --password or --password-file"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.whole.empty() ? kRequired : c.whole;
@@ -77,6 +80,26 @@ TEST(ParticipantOptions, RefusesBadCommandLinesWithoutEchoingThePassword) {
     const std::string& reason = std::get<std::string>(parsed);
     EXPECT_TRUE(reason.starts_with(c.reason)) << reason;
     EXPECT_EQ(reason.find("pw"), std::string::npos) << reason;
+  }
+}
+
+TEST(ParticipantOptions, PasswordFileGivesItsFirstLineAndRefusesWithoutShowingIt) {
+  const platform::PrivateTempDir dir;
+  const auto write = [&](const std::string& name, const std::string& content) {
+    std::ofstream(dir.Path() / name, std::ios::binary) << content;
+    return (dir.Path() / name).string();
+  };
+  EXPECT_EQ(ReadPasswordFile(write("crlf", "geheim\r\nsecond line\n")), "geheim");
+  EXPECT_EQ(ReadPasswordFile(write("bare", "geheim")), "geheim");
+  for (const std::string& path : {write("empty", "\n"), write("long", std::string(1025, 'g')),
+                                  (dir.Path() / "missing").string()}) {
+    try {
+      ReadPasswordFile(path);
+      ADD_FAILURE() << path;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("ggg"), std::string::npos);
+    }
   }
 }
 
