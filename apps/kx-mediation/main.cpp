@@ -2,13 +2,13 @@
 //
 //   kx-mediation --keys FILE --db FILE [--listen HOST:PORT]
 //                [--relay-tcp HOST:PORT] [--relay-http HOST:PORT]
-//   kx-mediation add-contract|add-user|add-group|add-start-option|set-setting --db FILE ...
+//   kx-mediation add-contract|add-user|add-group|add-start-option|set-setting|
+//                add-planned-session --db FILE ...
 //
 // Serving: listens on 127.0.0.1 unless told otherwise, prints "listening on HOST:PORT" once
 // ready and ends cleanly on SIGTERM or SIGINT. Prepared sessions are given the relay addresses
 // named here. The other forms set up the database (mediation_server/admin_command.h) and
 // end; see docs/mediation-service.md.
-
 
 #include <iostream>
 #include <string>
@@ -47,8 +47,8 @@ struct Options {
 int Usage() {
   std::cerr << "usage: kx-mediation --keys FILE --db FILE [--listen HOST:PORT]"
                " [--relay-tcp HOST:PORT] [--relay-http HOST:PORT]\n"
-               "       kx-mediation add-contract|add-user|add-group|add-start-option|set-setting"
-               " --db FILE ...\n";
+               "       kx-mediation add-contract|add-user|add-group|add-start-option|set-setting|"
+               "add-planned-session --db FILE ...\n";
   return 2;
 }
 
@@ -119,7 +119,9 @@ int main(int argc, char** argv) {
       const std::vector<std::string> args(argv + 1, argv + argc);
       platform::SystemRandom random;
       const mediation_server::PasswordHasher hasher(random);
-      return mediation_server::RunAdminCommand(args, std::cin, std::cout, std::cerr, hasher);
+      const platform::SystemClock clock;
+      return mediation_server::RunAdminCommand(args, std::cin, std::cout, std::cerr,
+                                               {hasher, random, clock});
     }
     Options options;
     if (!ParseArguments(argc, argv, options)) return Usage();

@@ -13,9 +13,13 @@
 #include "foundation/string_string_map.h"
 #include "mediation/auth/password_digest.h"
 #include "mediation/objects/start_option.h"
+#include "mediation_server/call_parameters.h"
 #include "mediation_server/contract_store.h"
 #include "mediation_server/mediation_database.h"
 #include "mediation_server/password_digest.h"
+#include "mediation_server/planned_session_store.h"
+#include "mediation_server/session_numbers.h"
+#include "mediation_server/session_store.h"
 #include "mediation_server/user_store.h"
 
 namespace kx::mediation_server {
@@ -59,6 +63,10 @@ const std::map<std::string_view, CommandLayout>& Commands() {
         {"--focus", "--no-first-flag"},
         {"--db", "--contract", "--kind", "--caption"}}},
       {"set-setting", {{"--db", "--name", "--value"}, {}, {"--db", "--name", "--value"}}},
+      {"add-planned-session",
+       {{"--db", "--contract", "--user", "--password-file", "--subject"},
+        {"--password-stdin"},
+        {"--db", "--contract"}}},
   };
   return commands;
 }
@@ -130,6 +138,28 @@ std::string FirstLine(std::istream& in) {
   return line;
 }
 
+// Refuses both sources at once and, when required, neither.
+void RequireOnePasswordSource(const Options& o, bool required) {
+  const bool file = o.Has("--password-file");
+  const bool stdin_line = o.Has("--password-stdin");
+  if (file && stdin_line) throw UsageError("give either --password-file or --password-stdin");
+  if (required && !file && !stdin_line) {
+    throw UsageError("give --password-file or --password-stdin");
+  }
+}
+
+// The password of --password-file or --password-stdin; nothing (with a message on err) when the
+// file cannot be read.
+std::optional<std::string> ReadPassword(const Options& o, std::istream& in, std::ostream& err) {
+  if (o.Has("--password-stdin")) return FirstLine(in);
+  std::ifstream file(o.Text("--password-file"));
+  if (!file) {
+    err << "cannot read " << o.Text("--password-file") << '\n';
+    return std::nullopt;
+  }
+  return FirstLine(file);
+}
+
 int AddContract(const Options& o, std::ostream& out, std::ostream& err) {
   ContractRecord c;
   c.number = o.Number("--number");
@@ -181,9 +211,7 @@ std::optional<ContractRecord> KnownContract(MediationDatabase& database, std::in
 
 int AddUser(const Options& o, std::istream& in, std::ostream& out, std::ostream& err,
             const PasswordHasher& hasher) {
-  if (o.Has("--password-file") && o.Has("--password-stdin")) {
-    throw UsageError("give either --password-file or --password-stdin");
-  }
+  RequireOnePasswordSource(o, false);
   MediationDatabase database(o.Text("--db"));
   const auto contract = KnownContract(database, o.Number("--contract"), err);
   if (!contract) return kFailed;
@@ -198,20 +226,11 @@ int AddUser(const Options& o, std::istream& in, std::ostream& out, std::ostream&
     case kAuthPassword:
     case kAuthUserIdAndPassword: {
       if (!has_password) throw UsageError("this contract's users need a password");
-      std::string password;
-      if (o.Has("--password-stdin")) {
-        password = FirstLine(in);
-      } else {
-        std::ifstream file(o.Text("--password-file"));
-        if (!file) {
-          err << "cannot read " << o.Text("--password-file") << '\n';
-          return kFailed;
-        }
-        password = FirstLine(file);
-      }
+      const auto password = ReadPassword(o, in, err);
+      if (!password) return kFailed;
       user.kind = static_cast<UserKind>(contract->auth_type);
       // The digest the consultant program will send for this password.
-      user.password = hasher.Hash(*DecodePasswordDigest(mediation::PasswordDigest(password)));
+      user.password = hasher.Hash(*DecodePasswordDigest(mediation::PasswordDigest(*password)));
       break;
     }
     case kAuthDirectoryUser:
@@ -277,6 +296,53 @@ int AddStartOption(const Options& o, std::ostream& out, std::ostream& err) {
   return kDone;
 }
 
+// A planned session that is open now and for a day, so that a consultant can prepare it by its
+// number and a participant can join it with its password. With --user it belongs to that
+// consultant, who must exist when the contract signs in by user ID; without it every consultant
+// of the contract sees it.
+int AddPlannedSession(const Options& o, std::istream& in, std::ostream& out, std::ostream& err,
+                      const AdminTools& tools) {
+  RequireOnePasswordSource(o, true);
+  MediationDatabase database(o.Text("--db"));
+  const auto contract = KnownContract(database, o.Number("--contract"), err);
+  if (!contract) return kFailed;
+  const std::string user = o.Text("--user");
+  if (!user.empty() && (contract->auth_type == kAuthUserIdAndPassword ||
+                        contract->auth_type == kAuthDirectoryUser)) {
+    const auto kind = static_cast<UserKind>(contract->auth_type);
+    if (!UserStore(database).Find(contract->number, kind, user)) {
+      err << "user " << user << " is unknown in contract " << contract->number << '\n';
+      return kFailed;
+    }
+  }
+  const auto password = ReadPassword(o, in, err);
+  if (!password) return kFailed;
+  if (password->empty() || password->size() > kMaxShortText) {
+    throw UsageError("the session password must have 1 to " +
+                     foundation::IntToStr(static_cast<std::int32_t>(kMaxShortText)) +
+                     " characters");
+  }
+
+  mediation::TGeplanteSitzung2 planned;
+  planned.contract_number = contract->number;
+  planned.consultant_id = user;
+  planned.session_password = *password;
+  if (o.Has("--subject")) planned.subject = o.Text("--subject");
+  planned.start = tools.clock.Now();
+  planned.end = planned.start + 1.0;
+  planned.duration_minutes = 24 * 60;
+  SessionStore sessions(database);
+  PlannedSessionStore store(database);
+  do {
+    planned.session_number = NewSessionNumber(tools.random, [&](std::int32_t candidate) {
+      return sessions.IsLive(candidate) || store.Find(candidate).has_value();
+    });
+  } while (!store.Insert(planned));
+  out << "planned session " << planned.session_number << " added to contract " << contract->number
+      << '\n';
+  return kDone;
+}
+
 int SetSetting(const Options& o, std::ostream& out) {
   MediationDatabase database(o.Text("--db"));
   database.SetSetting(o.Text("--name"), o.Text("--value"));
@@ -289,7 +355,8 @@ int SetSetting(const Options& o, std::ostream& out) {
 bool IsAdminCommand(std::string_view name) { return Commands().count(name) != 0; }
 
 int RunAdminCommand(std::span<const std::string> args, std::istream& in, std::ostream& out,
-                    std::ostream& err, const PasswordHasher& hasher) {
+                    std::ostream& err, const AdminTools& tools) {
+  const PasswordHasher& hasher = tools.hasher;
   if (args.empty() || !IsAdminCommand(args[0])) {
     err << "unknown command\n";
     return kUsage;
@@ -301,6 +368,7 @@ int RunAdminCommand(std::span<const std::string> args, std::istream& in, std::os
     if (command == "add-user") return AddUser(options, in, out, err, hasher);
     if (command == "add-group") return AddGroup(options, out, err);
     if (command == "add-start-option") return AddStartOption(options, out, err);
+    if (command == "add-planned-session") return AddPlannedSession(options, in, out, err, tools);
     return SetSetting(options, out);
   } catch (const UsageError& e) {
     err << command << ": " << e.what() << '\n';

@@ -14,6 +14,11 @@
 //   add-start-option --db FILE --contract N --kind CODE --caption TEXT [--target TEXT]
 //                    [--value TEXT] [--second-text TEXT] [--focus] [--no-first-flag]
 //   set-setting      --db FILE --name NAME --value VALUE
+//   add-planned-session --db FILE --contract N [--user ID]
+//                    (--password-file FILE | --password-stdin) [--subject TEXT]
+//
+// add-planned-session prints "planned session NUMBER added to contract N": the number under
+// which the consultant prepares the session and the participant joins it.
 //
 // ROLES are role numbers 0 to 10 separated by "," or ";". A password never appears on the
 // command line: it is the first line of a file or of standard input. Exit status: 0 done,
@@ -25,15 +30,25 @@
 #include <string_view>
 
 #include "mediation_server/password_hasher.h"
+#include "platform/clock.h"
+#include "platform/secure_random.h"
 
 namespace kx::mediation_server {
 
 // True for the names above.
 bool IsAdminCommand(std::string_view name);
 
+// What the commands need from outside: the hasher for stored passwords, randomness for session
+// numbers and the clock for a planned session's start. All must outlive the call.
+struct AdminTools {
+  const PasswordHasher& hasher;
+  platform::SecureRandom& random;
+  const platform::WallClock& clock;
+};
+
 // args[0] is the command's name. Reads a password from `in` for --password-stdin; writes a
 // line naming what was done to `out` and any message to `err`.
 int RunAdminCommand(std::span<const std::string> args, std::istream& in, std::ostream& out,
-                    std::ostream& err, const PasswordHasher& hasher);
+                    std::ostream& err, const AdminTools& tools);
 
 }  // namespace kx::mediation_server

@@ -9,9 +9,11 @@
 #include "mediation/auth/password_digest.h"
 #include "mediation_server/contract_store.h"
 #include "mediation_server/password_digest.h"
+#include "mediation_server/planned_session_store.h"
 #include "mediation_server/user_store.h"
 #include "platform/private_temp_dir.h"
 #include "platform/system_random.h"
+#include "testing/fake_clock.h"
 
 namespace kx::mediation_server {
 namespace {
@@ -29,7 +31,7 @@ class AdminCommand : public ::testing::Test {
     std::istringstream in(input);
     out_.str("");
     err_.str("");
-    return RunAdminCommand(args, in, out_, err_, hasher_);
+    return RunAdminCommand(args, in, out_, err_, {hasher_, random_, clock_});
   }
 
   std::optional<UserRecord> User(std::int32_t contract, UserKind kind, const std::string& name) {
@@ -41,6 +43,7 @@ class AdminCommand : public ::testing::Test {
   const std::filesystem::path db_ = dir_.Path() / "mediation.db";
   platform::SystemRandom random_;
   const PasswordHasher hasher_{random_, 10};
+  testing::FakeClock clock_{0, 46000.25};
   std::ostringstream out_, err_;
 };
 
@@ -130,6 +133,67 @@ TEST_F(AdminCommand, DirectoryContractsGetThePseudoGroupsAndTheirRoles) {
   EXPECT_EQ(Run({"add-start-option", "--db", "DB", "--contract", "20", "--kind", "SP", "--caption",
                  "Start", "--focus"}),
             0);
+}
+
+// The local deployment plans the session both programs meet in: its number is printed, and it
+// belongs to the named consultant, open from now on.
+TEST_F(AdminCommand, PlansASessionAndPrintsItsNumber) {
+  ASSERT_EQ(Run({"add-contract", "--db", "DB", "--number", "7", "--auth-type", "2"}), 0);
+  ASSERT_EQ(Run({"add-user", "--db", "DB", "--contract", "7", "--user", "chef", "--password-stdin"},
+                "pw\n"),
+            0);
+  std::ofstream(dir_.Path() / "session-pw") << "Termin;1\r\n";
+
+  ASSERT_EQ(Run({"add-planned-session", "--db", "DB", "--contract", "7", "--user", "chef",
+                 "--password-file", (dir_.Path() / "session-pw").string(), "--subject", "Demo"}),
+            0)
+      << err_.str();
+
+  std::istringstream printed(out_.str());
+  std::string planned_word, session_word;
+  std::int32_t number = 0;
+  printed >> planned_word >> session_word >> number;
+  EXPECT_EQ(planned_word + " " + session_word, "planned session");
+  MediationDatabase database(db_);
+  const auto stored = PlannedSessionStore(database).Find(number);
+  ASSERT_TRUE(stored) << out_.str();
+  EXPECT_EQ(stored->contract_number, 7);
+  EXPECT_EQ(stored->consultant_id, "chef");
+  EXPECT_EQ(stored->session_password, "Termin;1");
+  EXPECT_EQ(stored->subject, "Demo");
+  EXPECT_DOUBLE_EQ(stored->start, 46000.25);
+  EXPECT_GT(stored->end, stored->start);
+  EXPECT_EQ(out_.str().find("Termin"), std::string::npos);
+
+  // A second one gets a number of its own.
+  ASSERT_EQ(
+      Run({"add-planned-session", "--db", "DB", "--contract", "7", "--password-stdin"}, "zwei\n"),
+      0);
+  EXPECT_EQ(out_.str().find(std::to_string(number)), std::string::npos);
+}
+
+TEST_F(AdminCommand, RefusesAPlannedSessionItCannotPlan) {
+  ASSERT_EQ(Run({"add-contract", "--db", "DB", "--number", "7", "--auth-type", "2"}), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{"--contract", "7", "--user", "niemand", "--password-stdin"}, "pw\n", 1},
+      {{"--contract", "8", "--password-stdin"}, "pw\n", 1},
+      {{"--contract", "7"}, "", 2},
+      {{"--contract", "7", "--password-stdin"}, "\n", 2},
+      {{"--contract", "7", "--password-stdin", "--password-file", "x"}, "pw\n", 2},
+      {{"--contract", "7", "--password-file", (dir_.Path() / "missing").string()}, "", 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"add-planned-session", "--db", "DB"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(Run(args, c.input), c.status) << c.args[1] << " " << c.args.back();
+  }
+  MediationDatabase database(db_);
+  EXPECT_TRUE(PlannedSessionStore(database).List(7).empty());
 }
 
 }  // namespace

@@ -1,0 +1,244 @@
+// The whole local deployment as "./kx demo --headless" starts it: the launcher script with this
+// build's programs, real X displays, the consultant's program signed in and the participant
+// connected. Each run is stopped with SIGTERM and must leave no process and no temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/local_deployment_run.h"
+#include "testing/child_process.h"
+
+namespace kx::e2e {
+namespace {
+
+using std::chrono::seconds;
+
+// Start-up under the sanitizers on a busy machine: the consultant's program waits four seconds
+// before it signs in, and every step has its own limit inside the launcher.
+constexpr seconds kReady(150);
+
+bool Contains(const std::string& text, const std::string& pattern) {
+  return std::regex_search(text, std::regex(pattern));
+}
+
+// Runs a program to its end; its exit status, or -1 when it had to be stopped.
+int RunToEnd(const std::vector<std::string>& argv, std::string* output = nullptr) {
+  testing::ChildProcess program(argv);
+  const auto deadline = std::chrono::steady_clock::now() + seconds(30);
+  while (const auto line = program.ReadLine(std::chrono::duration_cast<std::chrono::milliseconds>(
+             deadline - std::chrono::steady_clock::now()))) {
+    if (output) *output += *line + "\n";
+  }
+  if (std::chrono::steady_clock::now() >= deadline) return -1;
+  return program.Stop(seconds(5));
+}
+
+// What every run must show once it reports ready, and after it has been stopped.
+void ExpectCleanStop(LocalDeploymentRun& run) {
+  EXPECT_EQ(run.Stop(), 0);
+  EXPECT_EQ(run.Lines().back(), "kx: stopped");
+  EXPECT_TRUE(run.LeftoverProcesses().empty()) << "processes left behind";
+  EXPECT_FALSE(std::filesystem::exists(run.State() / "tmp"))
+      << "the programs' temporary folder was left behind";
+}
+
+struct Way {
+  const char* name;
+  const char* participant_line;  // how the participant reached the consultant
+};
+
+class LocalDeploymentWay : public ::testing::TestWithParam<Way> {};
+
+TEST_P(LocalDeploymentWay, TheConsultantSignsInAndTheSessionConnects) {
+  LocalDeploymentRun run({"--way", GetParam().name});
+  if (!run.WaitForLine("ready: ", kReady)) {
+    // The consultant's program says so itself while its session parts lack the tunnel.
+    if (std::string(GetParam().name).starts_with("http") &&
+        Contains(run.ConsultantLog(), "no HTTP tunnel for")) {
+      GTEST_SKIP() << "kavalonix has no HTTP tunnel yet";
+    }
+    FAIL() << "last line: " << (run.Lines().empty() ? "(none)" : run.Lines().back());
+  }
+
+  const std::string session = run.After("[4/8] planned session ");
+  ASSERT_TRUE(Contains(session, "^[0-9]{9}$")) << session;
+  const std::string consultant = run.ConsultantLog();
+  EXPECT_TRUE(Contains(consultant, "Login: +berater"));
+  EXPECT_TRUE(Contains(consultant, "Authorization: +OK"));
+  EXPECT_TRUE(Contains(consultant, "Prepare Session: +OK"));
+  EXPECT_TRUE(Contains(consultant, "Register at Communication Server: +OK"));
+  const std::string participant = run.LogFile("kx-participant.log");
+  EXPECT_TRUE(Contains(participant, "(^|\n)joined session " + session + "\n")) << participant;
+  EXPECT_TRUE(Contains(participant, std::string("(^|\n)") + GetParam().participant_line))
+      << participant;
+  EXPECT_TRUE(Contains(participant, "(^|\n)handshake done\n")) << participant;
+  // Secrets stay in the state folder: never on the launcher's output.
+  const std::string password = ReadWholeFile(run.State() / "session.password");
+  for (const std::string& line : run.Lines()) {
+    EXPECT_EQ(line.find(password.substr(0, password.find('\n'))), std::string::npos) << line;
+  }
+
+  ExpectCleanStop(run);
+  // The consultant ended the session at the service when it was stopped.
+  EXPECT_TRUE(Contains(run.ConsultantLog(), "End Session: +OK"));
+  EXPECT_TRUE(Contains(run.LogFile("kx-participant.log"), "(^|\n)ended: ")) << "participant";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LocalDeploymentWay,
+    ::testing::Values(Way{"relay", "relay 127\\.0\\.0\\.1:[0-9]+/TCP\\(1\\)\n"},
+                      Way{"http", "relay 127\\.0\\.0\\.1:[0-9]+/HTTP\\(1\\)\n"},
+                      Way{"http-get", "relay 127\\.0\\.0\\.1:[0-9]+/HTTP\\(1\\)\n"},
+                      Way{"direct", "direct 127\\.0\\.0\\.1:2000/TCP\\(1\\)\n"}),
+    [](const ::testing::TestParamInfo<Way>& param) {
+      std::string name = param.param.name;
+      std::erase(name, '-');
+      return name;
+    });
+
+TEST(LocalDeployment, RecordsTheSessionForKxKxl) {
+  LocalDeploymentRun run({"--record"});
+  ASSERT_TRUE(run.WaitForLine("ready: ", kReady));
+  // A few seconds of cycles to record.
+  std::this_thread::sleep_for(seconds(3));
+  ExpectCleanStop(run);
+
+  const auto folder = run.State() / "consultant/data/kavalonix/recordings";
+  std::vector<std::filesystem::path> recordings;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".kxl") recordings.push_back(entry.path());
+  }
+  ASSERT_EQ(recordings.size(), 1u) << "no recording in " << folder << "\n" << run.ConsultantLog();
+  std::string listing;
+  EXPECT_EQ(RunToEnd({KX_PROGRAMS_DIR "/kx-kxl/kx-kxl", recordings[0].string()}, &listing), 0);
+  EXPECT_FALSE(listing.empty());
+}
+
+// --screenshot ends the deployment by itself once the picture is written.
+TEST(LocalDeployment, AScreenshotIsWrittenAndEverythingStops) {
+  platform::PrivateTempDir out;
+  const auto picture = out.Path() / "shots/consultant.png";
+  LocalDeploymentRun shot({"--screenshot", picture.string()});
+  ASSERT_TRUE(shot.WaitForLine("screenshot: ", kReady + seconds(40)));
+  EXPECT_EQ(shot.WaitForEnd(seconds(60)), 0);
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString(picture.string()), "PNG"));
+  EXPECT_GT(image.width(), 50);
+  EXPECT_TRUE(shot.LeftoverProcesses().empty());
+  EXPECT_FALSE(std::filesystem::exists(shot.State() / "tmp"));
+}
+
+// ---- The viewer ----------------------------------------------------------------------------
+//
+// The consultant's program reports a viewer of the participant's screen with a log line that
+// starts with "Viewer shown"; until it does, these checks are skipped.
+
+bool ShowsAViewer(LocalDeploymentRun& run) {
+  for (int i = 0; i < 20; ++i) {
+    if (Contains(run.ConsultantLog(), "Viewer shown")) return true;
+    std::this_thread::sleep_for(seconds(1));
+  }
+  return false;
+}
+
+// ":N" from "[n/8] ...'s display :N ..." lines.
+std::string DisplayOf(const LocalDeploymentRun& run, const std::string& whose) {
+  std::smatch match;
+  for (const std::string& line : run.Lines()) {
+    if (std::regex_search(line, match, std::regex(whose + "'s display (:[0-9]+)"))) {
+      return match[1];
+    }
+  }
+  return "";
+}
+
+// The consultant program's largest visible window on `display`, "" when there is none.
+std::string ConsultantWindow(const std::string& display) {
+  std::string ids;
+  RunToEnd({"/usr/bin/env", "DISPLAY=" + display, "xdotool", "search", "--onlyvisible", "--class",
+            "kavalonix"},
+           &ids);
+  std::string best;
+  long best_area = 0;
+  std::istringstream in(ids);
+  for (std::string id; in >> id;) {
+    std::string geometry;
+    RunToEnd({"/usr/bin/env", "DISPLAY=" + display, "xdotool", "getwindowgeometry", "--shell", id},
+             &geometry);
+    std::smatch w, h;
+    if (std::regex_search(geometry, w, std::regex("WIDTH=([0-9]+)")) &&
+        std::regex_search(geometry, h, std::regex("HEIGHT=([0-9]+)"))) {
+      const long area = std::stol(w[1]) * std::stol(h[1]);
+      if (area > best_area) best = id, best_area = area;
+    }
+  }
+  return best;
+}
+
+TEST(LocalDeploymentViewer, TheViewerShowsTheParticipantsScreen) {
+  LocalDeploymentRun run({});
+  ASSERT_TRUE(run.WaitForLine("ready: ", kReady));
+  if (!ShowsAViewer(run)) GTEST_SKIP() << "kavalonix does not report a viewer yet";
+
+  // The participant's xterm has the launcher's colour (#1d3b6b); the viewer must show a good
+  // part of it, whatever its scale or codec did to the edges.
+  const std::string display = DisplayOf(run, "consultant");
+  const std::string window = ConsultantWindow(display);
+  ASSERT_FALSE(window.empty());
+  const auto picture = run.Scratch() / "viewer.png";
+  ASSERT_EQ(RunToEnd({"/usr/bin/env", "DISPLAY=" + display,
+                      KX_PROGRAMS_DIR "/kx-window-shot/kx-window-shot", "--window", window,
+                      picture.string()}),
+            0);
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString(picture.string()), "PNG"));
+  long close = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - 0x1d) + std::abs(c.green() - 0x3b) + std::abs(c.blue() - 0x6b) < 40) {
+        ++close;
+      }
+    }
+  }
+  EXPECT_GT(close, static_cast<long>(image.width()) * image.height() / 20);
+  ExpectCleanStop(run);
+}
+
+TEST(LocalDeploymentViewer, TextTypedAtTheConsultantReachesTheParticipantsXterm) {
+  LocalDeploymentRun run({});
+  ASSERT_TRUE(run.WaitForLine("ready: ", kReady));
+  if (!ShowsAViewer(run)) GTEST_SKIP() << "kavalonix does not report a viewer yet";
+
+  // The xterm's shell runs what is typed: the file appears only when the keys arrived.
+  const std::string display = DisplayOf(run, "consultant");
+  const std::string window = ConsultantWindow(display);
+  ASSERT_FALSE(window.empty());
+  const auto typed = run.Scratch() / "typed.txt";
+  const std::string env = "DISPLAY=" + display;
+  ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "mousemove", "--window", window, "200", "200",
+                      "click", "1"}),
+            0);
+  ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "type", "--delay", "50",
+                      "echo kx-typed-4711 > " + typed.string() + "\n"}),
+            0);
+  for (int i = 0; i < 20 && ReadWholeFile(typed).empty(); ++i) {
+    std::this_thread::sleep_for(seconds(1));
+  }
+  EXPECT_EQ(ReadWholeFile(typed), "kx-typed-4711\n");
+  ExpectCleanStop(run);
+}
+
+}  // namespace
+}  // namespace kx::e2e
