@@ -121,11 +121,13 @@ int main(int argc, char** argv) {
   app::DirectOnlyProxyProbe proxy_probe([&log](std::string_view line) { log.Log(line); });
   sysutil::DetachedProcessLauncher launcher;
   startup::BrowserShellOpener shell(launcher);
+  // After a stop signal nobody is there to answer a dialog: the end message is only listed.
+  bool stop_requested = false;
   startup::LoggingExitSequence exit_sequence(
       [&log](std::string_view line) { log.Log(line); },
-      [&dialogs, &window](const std::string& message) {
+      [&dialogs, &window, &stop_requested](const std::string& message) {
         window.AddLine(message);
-        dialogs.ShowInformation(message);
+        if (!stop_requested) dialogs.ShowInformation(message);
       },
       [&facts] {
         const auto path = facts.ProgramFilePath();
@@ -159,6 +161,7 @@ int main(int argc, char** argv) {
       while (read(stop_signals.Get(), &info, sizeof info) == sizeof info) {
       }
       log.Log("Stop signal received");
+      stop_requested = true;
       form->SetCloseWithoutQuestions();
       form->Close();
     });
