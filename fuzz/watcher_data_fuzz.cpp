@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "screen/control/input_replayer.h"
+#include "screen/control/testing/open_replay_host.h"
 #include "screen/control/watcher_data.h"
 
 namespace {
@@ -22,26 +23,6 @@ class NullInjector final : public InputInjector {
   }
   PointerState QueryPointer() override { return {}; }
   void SimulateCtrlAltDel() override {}
-};
-
-class OpenHost final : public ReplayHost {
- public:
-  bool ControlPermitted() override { return true; }
-  bool WholeDesktopShared() override { return true; }
-  ScreenPoint SharedOrigin() override { return {0, 0}; }
-  bool InputAllowedAt(ScreenPoint) override { return true; }
-  bool OverUnsharedWindow(ScreenPoint) override { return false; }
-  bool OverPanel(ScreenPoint) override { return false; }
-  bool ForegroundShared() override { return true; }
-  bool WhiteboardTakesPointer() override { return false; }
-  void WhiteboardPointer(MouseAction, ScreenPoint) override {}
-  void ShareNextMonitor() override {}
-  void DragCommand(int) override {}
-};
-
-class NoArrows final : public ArrowDisplay {
- public:
-  void PointAt(int, ScreenPoint) override {}
 };
 
 class ZeroClock final : public kx::platform::MonotonicClock {
@@ -62,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   NullInjector injector;
-  OpenHost host;
-  NoArrows arrows;
+  testing::OpenReplayHost host;
+  testing::NoArrowDisplay arrows;
   ZeroClock clock;
   InputReplayer replayer(injector, host, arrows, clock, ReplaySettings{});
   replayer.ReplayBatch(events);

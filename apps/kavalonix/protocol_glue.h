@@ -43,6 +43,8 @@ class ProtocolGlue {
 
   // Prepares the HTTP client; the level it reaches (HttpContext::kLibraryLevel when usable).
   int LoadHttp();
+  // The HTTP client, also the relay tunnel's.
+  http::HttpContext& Http() { return http_; }
 
   // The remote call runtime from pgnr, kyac, kycc, kyas and htgv. Throws when the keys are
   // unusable.

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "consultant_screen.h"
+#include "foundation/int_text.h"
 #include "session/sitzung/sitzung.h"
 #include "sysutil/program_version.h"
 
@@ -58,12 +60,13 @@ class SessionFactory::Surface final : public session::sitzung::SessionSurface {
 
 SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock& clock,
                                config::TClientProgrammKonfig& konfig,
-                               const net::tAuthTicketStore& tickets, StatusWindow& window,
-                               QtDialogs& dialogs, LogSink log)
+                               const net::tAuthTicketStore& tickets, http::HttpContext& http,
+                               StatusWindow& window, QtDialogs& dialogs, LogSink log)
     : reactor_(reactor),
       clock_(clock),
       konfig_(konfig),
       tickets_(tickets),
+      http_(http),
       log_(std::move(log)),
       lookup_(reactor),
       registry_(reactor, clock, lookup_, log_),
@@ -89,6 +92,11 @@ std::unique_ptr<startup::Session> SessionFactory::Create(mediation::tSMProt& pro
   handle_.emplace(handle);
   surface_->Bind(handle, std::move(show_session_ui));
   const sysutil::VersionNumbers version = sysutil::OwnVersionNumbers();
+  const std::string title = protocol.session_title.empty()
+                                ? "Sitzung " + foundation::IntToStr(protocol.session_number)
+                                : protocol.session_title;
+  auto screen =
+      std::make_unique<ConsultantScreen>(reactor_, clock_, QString::fromStdString(title), log_);
   session::sitzung::SitzungParts parts{
       .reactor = reactor_,
       .registry = registry_,
@@ -101,13 +109,19 @@ std::unique_ptr<startup::Session> SessionFactory::Create(mediation::tSMProt& pro
       .surface = *surface_,
       .post_session_ended = [handle](bool restart) { handle.PostSessionEnded(restart); },
       .log = log_,
-      .screen = nullptr,
+      .screen = screen.get(),
       .modules = {},
       .options = {}};
   parts.options.own_version = {version.major, version.minor, version.release, version.build};
   parts.options.version_text = sysutil::VersionText(version);
   parts.options.recording_directory = RecordingDirectory();
-  return std::make_unique<session::sitzung::tSitzung>(std::move(parts));
+  parts.options.tunnel.emplace(net::tunnel::TunnelClientSetup{
+      http_, tunnel_values_, random_, konfig_.Get(config::IntKey::peks) == 3});
+  auto session = std::make_unique<session::sitzung::tSitzung>(std::move(parts));
+  // The session is the screen's only caller, so the query never runs after the session went.
+  screen->SetGrantQuery([s = session.get()] { return s->RemoteControlGranted(); });
+  screens_.push_back(std::move(screen));
+  return session;
 }
 
 }  // namespace kx::app

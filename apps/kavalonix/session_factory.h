@@ -1,19 +1,24 @@
 #pragma once
 // Makes the session object (session::sitzung::tSitzung) for the start-up, with what it borrows
 // for the whole program run: the socket registry and its name look-up, the hot keys (grabbed on
-// the X display when there is one), and the status window as the session's start screen and
-// panel. Main thread only; the factory must outlive every session it makes.
+// the X display when there is one), the status window as the session's start screen and panel,
+// the HTTP client for the relay's tunnel ways, and each session's screen sharing (its viewer
+// window and the own display's capture). Main thread only; the factory must outlive every session
+// it makes.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "config/client_programm_konfig.h"
+#include "http/http_context.h"
 #include "mediation/protocol/sm_prot.h"
 #include "net/socket_registry.h"
 #include "net/thread_name_lookup.h"
 #include "net/transport/auth_ticket_store.h"
+#include "net/tunnel/tunnel_values.h"
 #include "platform/clock.h"
 #include "platform/reactor.h"
 #include "platform/system_random.h"
@@ -26,6 +31,8 @@
 
 namespace kx::app {
 
+class ConsultantScreen;
+
 class SessionFactory {
  public:
   using LogSink = std::function<void(std::string_view line)>;
@@ -33,7 +40,7 @@ class SessionFactory {
   // Every reference must outlive the factory.
   SessionFactory(platform::Reactor& reactor, const platform::Clock& clock,
                  config::TClientProgrammKonfig& konfig, const net::tAuthTicketStore& tickets,
-                 StatusWindow& window, QtDialogs& dialogs, LogSink log);
+                 http::HttpContext& http, StatusWindow& window, QtDialogs& dialogs, LogSink log);
   ~SessionFactory();
 
   // A session for the signed-in protocol object; its end goes to the main form through handle,
@@ -49,7 +56,9 @@ class SessionFactory {
   const platform::Clock& clock_;
   config::TClientProgrammKonfig& konfig_;
   const net::tAuthTicketStore& tickets_;
+  http::HttpContext& http_;
   LogSink log_;
+  net::tunnel::TunnelValues tunnel_values_;
   net::ThreadNameLookup lookup_;
   net::SocketRegistry registry_;
   platform::SystemRandom random_;
@@ -58,6 +67,9 @@ class SessionFactory {
   std::unique_ptr<platform::HotKeyRegistry> no_keys_;
   std::optional<startup::MainFormHandle> handle_;  // where hot-key presses go
   std::unique_ptr<Surface> surface_;
+  // One per session made; a session borrows its screen for its whole life, which may outlast
+  // the next Create call, so they stay until the factory goes.
+  std::vector<std::unique_ptr<ConsultantScreen>> screens_;
 };
 
 }  // namespace kx::app

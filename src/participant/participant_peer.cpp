@@ -40,7 +40,8 @@ ParticipantPeer::ParticipantPeer(Config config, platform::SecureRandom& random, 
       ask_code_(config.ask_code),
       cipher_(config.session_key),
       versions_(OwnPeerVersion().build),
-      engine_(EngineSettings(config), cipher_, WithProgramModules(versions_), random) {}
+      engine_(EngineSettings(config), cipher_, WithProgramModules(versions_), random,
+              config.screen) {}
 
 int ParticipantPeer::HandleCycle(std::span<const std::uint8_t> cycle,
                                  session::connection::CycleSender& sender) {

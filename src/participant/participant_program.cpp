@@ -15,6 +15,7 @@
 #include "participant/mediation_url.h"
 #include "participant/participant_leg.h"
 #include "participant/participant_peer.h"
+#include "participant/participant_screen.h"
 #include "participant/session_join.h"
 #include "relay/client_keys.h"
 #include "sysutil/computer_names.h"
@@ -118,12 +119,18 @@ int ParticipantProgram::Connect(const Session& session) {
   std::optional<ParticipantLeg> leg;
 
   const sysutil::LinuxSystemFacts facts;
-  // Screen sharing and input injection join here: the engine's screen seam
-  // (session/connection/screen_functions.h) gets a synthetic screen or the shared $DISPLAY, as
-  // options_.synthetic says. Until then screen records are answered empty.
+  std::optional<ParticipantScreen> screen;
+  try {
+    screen.emplace(
+        options_.synthetic, options_.grant_control, clock_,
+        [this](std::function<void()> f) { reactor_.Post(std::move(f)); }, status_, log_);
+  } catch (const std::exception& e) {
+    status_(std::string("failed: ") + e.what());
+    return 1;
+  }
   ParticipantPeer peer(
       {session.number, session.key, options_.ask_code, options_.grant_control,
-       sysutil::ComputerName(facts), log_},
+       sysutil::ComputerName(facts), log_, &screen->Functions()},
       random_,
       {[this](std::int32_t code) { status_("code " + foundation::IntToStr(code)); },
        [this] { status_("handshake done"); },

@@ -11,6 +11,10 @@
 //   "connected"                     the transport connection to the consultant exists
 //   "code <NNNNNN>"                 the security code the consultant must type (with --ask-code)
 //   "handshake done"                the handshake and the code check are over
+//   "showing <W>x<H>"               the shared screen's size (ParticipantScreen)
+//   "watching"                      the consultant shows its screen
+//   "picture <W>x<H>"               the consultant's screen was decoded at this size
+//   "input events <N>"              consultant input replayed, at 1, 10, 100, ...
 //   "cycles <N>"                    after cycle 1000, 10000, 100000, ...
 //   "ended: <reason>"               once, last; the reason as ParticipantLeg or the engine says
 // A failure before the session runs prints "failed: <message>" instead (the service's own

@@ -2,14 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
-#include <thread>
+
+#include "testing/stop_child.h"
 
 extern char** environ;
 
@@ -67,18 +67,7 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds limi
 
 int ChildProcess::Stop(std::chrono::milliseconds grace) {
   if (status_) return *status_;
-  kill(pid_, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + grace;
-  int raw = 0;
-  while (waitpid(pid_, &raw, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &raw, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  status_ = ExitStatus(raw);
+  status_ = ExitStatus(StopChild(pid_, grace));
   return *status_;
 }
 

@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/random.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,10 +13,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "platform/unique_fd.h"
+#include "testing/stop_child.h"
 
 extern char** environ;
 
@@ -150,17 +148,7 @@ void XvfbDisplay::ExportToEnvironment() const {
 
 void XvfbDisplay::Stop() {
   if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  int raw = 0;
-  while (waitpid(pid_, &raw, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &raw, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  StopChild(pid_, std::chrono::seconds(5));
   pid_ = -1;
 }
 

@@ -185,19 +185,28 @@ std::string ConsultantWindow(const std::string& display) {
   return best;
 }
 
-TEST(LocalDeploymentViewer, TheViewerShowsTheParticipantsScreen) {
-  LocalDeploymentRun run({});
-  ASSERT_TRUE(run.WaitForLine("ready: ", kReady));
-  if (!ShowsAViewer(run)) GTEST_SKIP() << "kavalonix does not report a viewer yet";
+// A run whose consultant program shows a viewer: the consultant's display and the viewer's window.
+class LocalDeploymentViewer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(run_.WaitForLine("ready: ", kReady));
+    if (!ShowsAViewer(run_)) GTEST_SKIP() << "kavalonix does not report a viewer yet";
+    display_ = DisplayOf(run_, "consultant");
+    window_ = ConsultantWindow(display_);
+    ASSERT_FALSE(window_.empty());
+  }
 
+  LocalDeploymentRun run_{{}};
+  std::string display_;
+  std::string window_;
+};
+
+TEST_F(LocalDeploymentViewer, TheViewerShowsTheParticipantsScreen) {
   // The participant's xterm has the launcher's colour (#1d3b6b); the viewer must show a good
   // part of it, whatever its scale or codec did to the edges.
-  const std::string display = DisplayOf(run, "consultant");
-  const std::string window = ConsultantWindow(display);
-  ASSERT_FALSE(window.empty());
-  const auto picture = run.Scratch() / "viewer.png";
-  ASSERT_EQ(RunToEnd({"/usr/bin/env", "DISPLAY=" + display,
-                      KX_PROGRAMS_DIR "/kx-window-shot/kx-window-shot", "--window", window,
+  const auto picture = run_.Scratch() / "viewer.png";
+  ASSERT_EQ(RunToEnd({"/usr/bin/env", "DISPLAY=" + display_,
+                      KX_PROGRAMS_DIR "/kx-window-shot/kx-window-shot", "--window", window_,
                       picture.string()}),
             0);
   QImage image;
@@ -212,23 +221,16 @@ TEST(LocalDeploymentViewer, TheViewerShowsTheParticipantsScreen) {
     }
   }
   EXPECT_GT(close, static_cast<long>(image.width()) * image.height() / 20);
-  ExpectCleanStop(run);
+  ExpectCleanStop(run_);
 }
 
-TEST(LocalDeploymentViewer, TextTypedAtTheConsultantReachesTheParticipantsXterm) {
-  LocalDeploymentRun run({});
-  ASSERT_TRUE(run.WaitForLine("ready: ", kReady));
-  if (!ShowsAViewer(run)) GTEST_SKIP() << "kavalonix does not report a viewer yet";
-
+TEST_F(LocalDeploymentViewer, TextTypedAtTheConsultantReachesTheParticipantsXterm) {
   // The xterm's shell runs what is typed: the file appears only when the keys arrived.
-  const std::string display = DisplayOf(run, "consultant");
-  const std::string window = ConsultantWindow(display);
-  ASSERT_FALSE(window.empty());
-  const auto typed = run.Scratch() / "typed.txt";
-  const std::string env = "DISPLAY=" + display;
-  ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "windowfocus", "--sync", window}), 0);
-  ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "mousemove", "--window", window, "200", "200",
-                      "click", "1"}),
+  const auto typed = run_.Scratch() / "typed.txt";
+  const std::string env = "DISPLAY=" + display_;
+  ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "windowfocus", "--sync", window_}), 0);
+  ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "mousemove", "--window", window_, "200",
+                      "200", "click", "1"}),
             0);
   ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "type", "--delay", "50",
                       "echo kx-typed-4711 > " + typed.string() + "\n"}),
@@ -237,7 +239,7 @@ TEST(LocalDeploymentViewer, TextTypedAtTheConsultantReachesTheParticipantsXterm)
     std::this_thread::sleep_for(seconds(1));
   }
   EXPECT_EQ(ReadWholeFile(typed), "kx-typed-4711\n");
-  ExpectCleanStop(run);
+  ExpectCleanStop(run_);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
+#include "bound_session.h"
 #include "foundation/session_cipher.h"
 #include "net/transport/connection.h"
-#include "net/transport/session.h"
 #include "net/transport/transport.h"
 #include "session/connection/client_connection.h"
 #include "session/connection/testing/peer_pair.h"
@@ -22,16 +22,22 @@ namespace kx::participant::test {
 namespace sc = session::connection;
 
 struct ConsultantEngine {
-  explicit ConsultantEngine(const std::string& key, std::int32_t session) : cipher(key) {
+  // `own_screen` replaces the empty screen functions when given; `direction` 1 makes the
+  // consultant show instead of watch.
+  ConsultantEngine(const std::string& key, std::int32_t session,
+                   sc::ScreenFunctions* own_screen = nullptr, std::uint8_t direction = 0)
+      : cipher(key) {
     session::versions::RegisterProgramModules(versions);
     sc::ConnectionSettings settings;
     settings.session_number = session;
+    settings.initial_direction = direction;
     settings.own_version = {4, 1, 0, 1019};
     settings.display_name = "Berater";
     settings.computer_name = "beraterpc";
     engine = std::make_unique<sc::tClientConnection>(
         settings, cipher, versions, host, mediation,
-        sc::SessionFunctions{&screen, &chat, &files, &voice, &video, &system_info, &whiteboard},
+        sc::SessionFunctions{own_screen ? own_screen : &screen, &chat, &files, &voice, &video,
+                             &system_info, &whiteboard},
         recorder, clock);
   }
 
@@ -80,17 +86,6 @@ class EngineConnection final : public net::tConnection {
   ConsultantEngine& consultant_;
 };
 
-class EngineSession final : public net::tSession {
- public:
-  EngineSession(net::tTransport& transport, std::uint32_t key, ConsultantEngine& consultant)
-      : tSession(transport, key), consultant_(consultant) {}
-  std::unique_ptr<net::tConnection> CreateConnection(std::uint32_t id,
-                                                     net::tConnection::Type type) override {
-    return std::make_unique<EngineConnection>(Transport(), type, id, *this, consultant_);
-  }
-
- private:
-  ConsultantEngine& consultant_;
-};
+using EngineSession = BoundSession<EngineConnection, ConsultantEngine>;
 
 }  // namespace kx::participant::test

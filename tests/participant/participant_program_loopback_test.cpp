@@ -46,13 +46,11 @@ class ParticipantProgramLoopback : public net::test::NetFixture {
   }
 
   void StartProgram(std::vector<std::string> extra) {
-    std::vector<std::string> args = {KX_PARTICIPANT_PROGRAM,
-                                     "--deployment",
-                                     world_.DeploymentPath(),
-                                     "--session",
-                                     foundation::IntToStr(session_.number),
-                                     "--password",
-                                     session_.password};
+    std::vector<std::string> args = {
+        KX_PARTICIPANT_PROGRAM, "--deployment", world_.DeploymentPath(), "--session",
+        foundation::IntToStr(session_.number), "--password", session_.password,
+        // No X display here: a generated screen is shared.
+        "--synthetic"};
     args.insert(args.end(), extra.begin(), extra.end());
     program_.emplace(args);
   }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bound_session.h"
 #include "net/transport/connection.h"
-#include "net/transport/session.h"
 #include "net/transport/transport.h"
 #include "participant/cycle_handler.h"
 
@@ -45,18 +45,7 @@ class ScriptConnection final : public net::tConnection {
   Script& script_;
 };
 
-class ScriptSession final : public net::tSession {
- public:
-  ScriptSession(net::tTransport& transport, std::uint32_t key, Script& script)
-      : tSession(transport, key), script_(script) {}
-  std::unique_ptr<net::tConnection> CreateConnection(std::uint32_t id,
-                                                     net::tConnection::Type type) override {
-    return std::make_unique<ScriptConnection>(Transport(), type, id, *this, script_);
-  }
-
- private:
-  Script& script_;
-};
+using ScriptSession = BoundSession<ScriptConnection, Script>;
 
 class EchoHandler final : public CycleHandler {
  public:

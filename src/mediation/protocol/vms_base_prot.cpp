@@ -8,14 +8,6 @@
 #include "sysutil/program_version.h"
 
 namespace kx::mediation {
-namespace {
-
-using config::BoolKey;
-using config::IntKey;
-using config::MapKey;
-using config::TextKey;
-
-}  // namespace
 
 TVMSBaseProt::TVMSBaseProt(const TProtocolDependencies& dependencies)
     : TVMSNeuProt(dependencies),
@@ -63,15 +55,15 @@ void TVMSBaseProt::ReportSessionEnd(TTeilnehmerInfo* info) {
   if (info != nullptr) {
     info->side_number = working_side_number_;
     info->display_name = working_display_name_;
-    info->contract_number = konfig.Get(IntKey::vtnr);
+    info->contract_number = konfig.Get(config::IntKey::vtnr);
   }
   const auto comments = konfig.SessionComments();
   TEndSessionRequest request;
   request.session_number = working_session_number_;
   request.side_number = working_side_number_;
   request.participant_info = reported;
-  request.eisi = konfig.Get(MapKey::eisi);
-  request.eist = konfig.Get(MapKey::eist);
+  request.eisi = konfig.Get(config::MapKey::eisi);
+  request.eist = konfig.Get(config::MapKey::eist);
   request.komm = comments[0];
   request.comm = comments[1];
   request.recording_path = RecordingPath();
@@ -86,7 +78,8 @@ void TVMSBaseProt::ReportSessionEnd(TTeilnehmerInfo* info) {
     LogError(prefix, error);
     failure = std::current_exception();
   }
-  if ((konfig.Get(BoolKey::bzle) || konfig.Get(BoolKey::bzpe)) && deps_.write_session_record) {
+  if ((konfig.Get(config::BoolKey::bzle) || konfig.Get(config::BoolKey::bzpe)) &&
+      deps_.write_session_record) {
     deps_.write_session_record(RecordHeader(), RecordLine(reported));
   }
   if (failure) std::rethrow_exception(failure);
@@ -106,7 +99,7 @@ bool TVMSBaseProt::TakeConnectionData(const TVerbindungsDaten2& data) {
 void TVMSBaseProt::GatherLocalData() {
   const sysutil::SystemFacts& facts = deps_.facts;
   local_.windows_version = sysutil::WindowsVersionText(facts);
-  local_.local_ip = sysutil::LocalIpAddress(facts, deps_.konfig.Get(TextKey::macf));
+  local_.local_ip = sysutil::LocalIpAddress(facts, deps_.konfig.Get(config::TextKey::macf));
   local_.computer_name = sysutil::ComputerName(facts);
   local_.user_name = sysutil::WindowsUserName(facts);
   const sysutil::DomainInfo domain = sysutil::WindowsDomain(facts);
@@ -120,8 +113,8 @@ void TVMSBaseProt::ConfigurationComplete() {
 
 void TVMSBaseProt::SendLocalDataStep() {
   config::TClientProgrammKonfig& konfig = deps_.konfig;
-  if (!konfig.Get(BoolKey::wuss) && !konfig.Get(BoolKey::liss) &&
-      konfig.Get(TextKey::prod) != "TRI") {
+  if (!konfig.Get(config::BoolKey::wuss) && !konfig.Get(config::BoolKey::liss) &&
+      konfig.Get(config::TextKey::prod) != "TRI") {
     return;
   }
   const char* prefix = "Send local protocol data:<tab>";

@@ -1,5 +1,6 @@
 #include "session/connection/participant_connection.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "session/connection/check_text.h"
@@ -16,10 +17,12 @@ std::string_view AsText(std::span<const std::uint8_t> data) {
 tParticipantConnection::tParticipantConnection(ParticipantSettings settings,
                                                foundation::SessionCipher& cipher,
                                                versions::VersionsHolder& versions,
-                                               platform::SecureRandom& random)
+                                               platform::SecureRandom& random,
+                                               ScreenFunctions* screen)
     : settings_(std::move(settings)),
       cipher_(cipher),
       versions_(versions),
+      screen_(screen ? *screen : none_),
       // Six digits, so the code can never be the 1 of a zero request or the -1 of a bad entry.
       expected_code_(settings_.ask_code ? static_cast<std::int32_t>(100000 + random.Below(900000))
                                         : 1) {}
@@ -104,19 +107,29 @@ void tParticipantConnection::Dispatch(const RecordView& record) {
       End("the consultant refused the security code");
       break;
     case MsgKind::kStartShowing:
-      role_ = ScreenRole::kShower;
-      Put(MsgKind::kScreenData, {});
+      StartRole(ScreenRole::kShower);
+      Put(MsgKind::kScreenData, screen_.FirstUpdate(ScreenBudget()));
       break;
     case MsgKind::kStartWatching:
-      role_ = ScreenRole::kWatcher;
-      Put(MsgKind::kWatcherData, {});
+      StartRole(ScreenRole::kWatcher);
+      Put(MsgKind::kWatcherData, screen_.FirstViewerAnswer());
       break;
     case MsgKind::kScreenData:
-      if (role_ == ScreenRole::kWatcher) Put(MsgKind::kWatcherData, {});
+      if (role_ == ScreenRole::kWatcher) Put(MsgKind::kWatcherData, screen_.ConsumeUpdate(data));
       break;
     case MsgKind::kWatcherData:
+      if (role_ == ScreenRole::kShower) {
+        Put(MsgKind::kScreenData, screen_.NextUpdate(data, ScreenBudget()));
+      }
+      break;
     case MsgKind::kRefreshScreen:
-      if (role_ == ScreenRole::kShower) Put(MsgKind::kScreenData, {});
+      if (role_ == ScreenRole::kShower) {
+        screen_.RestartCapture();
+        Put(MsgKind::kScreenData, {});
+      }
+      break;
+    case MsgKind::kShowerOption:
+      if (role_ == ScreenRole::kShower) screen_.SetShowerOption(ReadU32(data));
       break;
     default:
       break;
@@ -133,6 +146,7 @@ void tParticipantConnection::OnHelloAnswer(std::span<const std::uint8_t> data) {
   }
   key_checked_ = true;
   agreed_build_ = answer->agreed_build;
+  screen_.SetAgreedBuild(agreed_build_);
   stage_ = Stage::kAwaitingCode;
   Put(MsgKind::kCodeRequest, U32Bytes(settings_.ask_code ? 1 : 0));
   Put(MsgKind::kPermissions, U32Bytes(settings_.permissions));
@@ -161,10 +175,10 @@ void tParticipantConnection::OnCode(std::span<const std::uint8_t> data) {
   }
   // A non-zero direction: the consultant shows, so this side watches.
   if (data[4] != 0) {
-    role_ = ScreenRole::kWatcher;
+    StartRole(ScreenRole::kWatcher);
     Put(MsgKind::kStartShowing, {});
   } else {
-    role_ = ScreenRole::kShower;
+    StartRole(ScreenRole::kShower);
     Put(MsgKind::kStartWatching, {});
   }
   Put(MsgKind::kTransferData, {});
@@ -172,7 +186,21 @@ void tParticipantConnection::OnCode(std::span<const std::uint8_t> data) {
   stage_ = Stage::kRunning;
 }
 
+void tParticipantConnection::StartRole(ScreenRole role) {
+  if (role_ == ScreenRole::kWatcher) screen_.StopViewer();
+  if (role_ == ScreenRole::kShower) screen_.StopShower();
+  role_ = role;
+  if (role == ScreenRole::kShower) screen_.StartShower();
+  if (role == ScreenRole::kWatcher) screen_.StartViewer();
+}
+
+std::size_t tParticipantConnection::ScreenBudget() const {
+  return std::min(screen_.ScreenBasis(), answer_.RoomForData());
+}
+
 void tParticipantConnection::End(std::string reason) {
+  if (role_ == ScreenRole::kWatcher) screen_.StopViewer();
+  if (role_ == ScreenRole::kShower) screen_.StopShower();
   stage_ = Stage::kEnded;
   end_reason_ = std::move(reason);
 }

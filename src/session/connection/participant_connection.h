@@ -13,7 +13,9 @@
 //      the code typed in, else 0), its permissions, computer name and features.
 //   4. To Msg_Code with the expected code it sets up the viewing direction the consultant asked
 //      for and opens the file channels; a wrong code answers Msg_CodeWrong and ends.
-// Afterwards it keeps cycling: screen records are answered with empty screen records.
+// Afterwards it keeps cycling and moves the screen records through the ScreenFunctions: as
+// shower it answers each watcher record with the next update, as watcher each update with the
+// watcher's data. Without ScreenFunctions those answers are empty.
 // Handshake answers go out plain; everything after the key check that carries a function
 // record goes out enciphered. After the key check, function records of a plain cycle are not
 // acted on: anyone on the path can write a plain cycle. Each such cycle gives one line to
@@ -57,7 +59,8 @@ class tParticipantConnection {
   enum class Stage { kStart, kOffered, kHelloSent, kAwaitingCode, kRunning, kEnded };
 
   tParticipantConnection(ParticipantSettings settings, foundation::SessionCipher& cipher,
-                         versions::VersionsHolder& versions, platform::SecureRandom& random);
+                         versions::VersionsHolder& versions, platform::SecureRandom& random,
+                         ScreenFunctions* screen = nullptr);
 
   // Handles one cycle of the consultant and sends the answer. Returns 0, or 701, 721 or 722
   // (nothing sent; the cipher state is as before the cycle), or 965 for a malformed record.
@@ -83,11 +86,15 @@ class tParticipantConnection {
   void OnVersionList(std::span<const std::uint8_t> data);
   void OnCode(std::span<const std::uint8_t> data);
   void End(std::string reason);
+  void StartRole(ScreenRole role);
+  std::size_t ScreenBudget() const;
   void Put(MsgKind kind, std::span<const std::uint8_t> data);
 
   ParticipantSettings settings_;
   foundation::SessionCipher& cipher_;
   versions::VersionsHolder& versions_;
+  ScreenFunctions none_;
+  ScreenFunctions& screen_;
   std::int32_t expected_code_;
 
   AnswerBuilder answer_;

@@ -50,42 +50,39 @@ std::string VersionsHolder::AgreedList() const {
   return FormatVersionText(text);
 }
 
-bool VersionsHolder::Adopt(std::string_view peer_list) {
-  const std::optional<VersionText> text = ParseVersionText(peer_list);
-  if (!text) return false;
+template <typename PickVersion>
+bool VersionsHolder::AdoptText(std::string_view text, PickVersion pick) {
+  const std::optional<VersionText> parsed = ParseVersionText(text);
+  if (!parsed) return false;
   std::vector<Change> changes;
   {
     std::lock_guard lock(mutex_);
-    peer_build_ = text->build;
-    for (const ModuleVersionList& peer : text->modules) {
+    peer_build_ = parsed->build;
+    for (const ModuleVersionList& peer : parsed->modules) {
       ModuleCompatibility* module = FindOrCreateLocked(peer.name);
       if (module == nullptr) continue;
-      const std::int32_t agreed =
-          AgreeVersion(module->SupportedVersions(), peer.versions, own_build_, text->build);
-      changes.push_back({module, module->Exchange(agreed), agreed});
+      const std::int32_t version = pick(*module, peer.versions, parsed->build);
+      changes.push_back({module, module->Exchange(version), version});
     }
   }
   Report(changes);
   return true;
 }
 
+bool VersionsHolder::Adopt(std::string_view peer_list) {
+  return AdoptText(
+      peer_list, [this](const ModuleCompatibility& module,
+                        const std::vector<std::int32_t>& peer_versions, std::int32_t peer_build) {
+        return AgreeVersion(module.SupportedVersions(), peer_versions, own_build_, peer_build);
+      });
+}
+
 bool VersionsHolder::AdoptAgreed(std::string_view agreed_list) {
-  const std::optional<VersionText> text = ParseVersionText(agreed_list);
-  if (!text) return false;
-  std::vector<Change> changes;
-  {
-    std::lock_guard lock(mutex_);
-    peer_build_ = text->build;
-    for (const ModuleVersionList& peer : text->modules) {
-      ModuleCompatibility* module = FindOrCreateLocked(peer.name);
-      if (module == nullptr) continue;
-      std::int32_t version = peer.versions.empty() ? 0 : peer.versions.front();
-      if (version != 0 && !module->Supports(version)) version = 0;
-      changes.push_back({module, module->Exchange(version), version});
-    }
-  }
-  Report(changes);
-  return true;
+  return AdoptText(agreed_list, [](const ModuleCompatibility& module,
+                                   const std::vector<std::int32_t>& peer_versions, std::int32_t) {
+    const std::int32_t version = peer_versions.empty() ? 0 : peer_versions.front();
+    return version != 0 && module.Supports(version) ? version : 0;
+  });
 }
 
 void VersionsHolder::ResetAll() {

@@ -85,6 +85,11 @@ class VersionsHolder {
     std::int32_t new_version;
   };
 
+  // Parses text and sets every module it names to pick(module, the text's versions for it, the
+  // text's build), all under one lock; false, changing nothing, when it is not a version text.
+  template <typename PickVersion>
+  bool AdoptText(std::string_view text, PickVersion pick);
+
   // Under mutex_: the module of that name, created empty at version 0 while room is left.
   ModuleCompatibility* FindOrCreateLocked(const std::string& name);
   static void Report(const std::vector<Change>& changes);

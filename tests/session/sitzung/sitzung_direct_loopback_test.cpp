@@ -6,19 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <optional>
+#include <functional>
 
-#include "participant/participant_leg.h"
-#include "participant/participant_peer.h"
+#include "loopback_fixture.h"
 #include "session/recording/kxl_reader.h"
-#include "sitzung_fixture.h"
 
 namespace kx::session::sitzung::test {
 namespace {
 
 using ::testing::ElementsAre;
 
-class SitzungDirectLoopback : public SitzungFixture {
+class SitzungDirectLoopback : public LoopbackFixture {
  protected:
   static constexpr const char* kTicket = "4711;challenge;response";
 
@@ -26,10 +24,8 @@ class SitzungDirectLoopback : public SitzungFixture {
     konfig_.Set(config::BoolKey::ptpb, true);
     tickets_.Add(kTicket);
   }
-  void TearDown() override {
-    leg_.reset();
-    sitzung_.reset();
-  }
+
+  bool Run(const std::function<bool()>& done) override { return RunUntil(done); }
 
   // Starts the session and the participant that calls its listener.
   void Connect() {
@@ -40,34 +36,14 @@ class SitzungDirectLoopback : public SitzungFixture {
     peer.session = FakeProtocol::kSession;
     peer.session_key = FakeProtocol::kKey;
     peer.grant_control = true;
-    participant::ParticipantPeer::Observer observer;
-    observer.handshake_done = [this] { handshake_done_ = true; };
-    peer_.emplace(peer, random_, observer);
     participant::ParticipantLeg::Config config;
     config.session = FakeProtocol::kSession;
     config.ticket = kTicket;
     config.addresses = {net::tSocketAddress("127.0.0.1", 1, net::tProtokoll::TCP, port)};
     config.direct = true;
     config.peks = 1;
-    leg_.emplace(registry_, *peer_, nullptr,
-                 participant::ParticipantLeg::Observer{
-                     {}, {}, {}, [this](const participant::LegEnd& end) { leg_end_ = end; }},
-                 std::move(config));
-    leg_->Start();
-    ASSERT_TRUE(RunUntil([this] { return handshake_done_ && sitzung_->SessionStarted(); }));
+    StartParticipant(peer, std::move(config));
   }
-
-  // Lets n more cycles run.
-  bool Cycles(int n) {
-    const auto target = sitzung_->Statistics().Sent().Count() + n;
-    return RunUntil([&] { return sitzung_->Statistics().Sent().Count() >= target; });
-  }
-
-  std::unique_ptr<tSitzung> sitzung_;
-  std::optional<participant::ParticipantPeer> peer_;
-  std::optional<participant::ParticipantLeg> leg_;
-  bool handshake_done_ = false;
-  std::optional<participant::LegEnd> leg_end_;
 };
 
 TEST_F(SitzungDirectLoopback, TheListenerWinsTheHandshakeCompletesAndCyclesFlow) {
@@ -89,23 +65,11 @@ TEST_F(SitzungDirectLoopback, TheListenerWinsTheHandshakeCompletesAndCyclesFlow)
 TEST_F(SitzungDirectLoopback, EndingFromEitherSideEndsBothCleanly) {
   for (const bool consultant_ends : {true, false}) {
     SCOPED_TRACE(consultant_ends ? "the consultant ends" : "the participant ends");
-    handshake_done_ = false;
-    leg_end_.reset();
     posts_.clear();
     protocol_.sign_offs.clear();
     Connect();
     ASSERT_TRUE(Cycles(3));
-    if (consultant_ends) {
-      sitzung_->EndSession();
-    } else {
-      leg_->Stop();
-    }
-    ASSERT_TRUE(RunUntil([this] { return !posts_.empty() && leg_end_.has_value(); }));
-    EXPECT_THAT(posts_, ElementsAre(false));
-    EXPECT_TRUE(leg_end_->clean) << leg_end_->reason;
-    EXPECT_EQ(sitzung_->EndText(), " ");
-    leg_.reset();
-    sitzung_.reset();
+    ASSERT_NO_FATAL_FAILURE(EndFromOneSide(consultant_ends));
     EXPECT_EQ(protocol_.sign_offs.size(), 1u);
     EXPECT_TRUE(LineHas("Exit code:<tab>(0) normal termination"));
   }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "http/http_context.h"
+#include "loopback_fixture.h"
 #include "mediation/auth/kx_authorization_registry.h"
 #include "mediation/auth/kx_permissions.h"
 #include "mediation/auth/login_panel.h"
@@ -21,11 +22,8 @@
 #include "mediation/rpc/http_rpc_client_request_dispatcher_win_inet.h"
 #include "mediation/rpc/rpc_crypto.h"
 #include "net/vm_server_resolver.h"
-#include "participant/participant_leg.h"
-#include "participant/participant_peer.h"
 #include "participant/session_join.h"
 #include "platform/system_clock.h"
-#include "sitzung_fixture.h"
 #include "support/mediation_world.h"
 #include "sysutil/linux_system_facts.h"
 
@@ -33,7 +31,6 @@ namespace kx::session::sitzung::test {
 namespace {
 
 using e2e::MediationWorld;
-using ::testing::ElementsAre;
 
 // The real call client, counting the session-end reports.
 class CountingTransport final : public mediation::TRpcCallTransport {
@@ -67,7 +64,7 @@ class NoLoginPanel final : public mediation::TLoginPanel {
   }
 };
 
-class SitzungRelayLoopback : public SitzungFixture {
+class SitzungRelayLoopback : public LoopbackFixture {
  protected:
   SitzungRelayLoopback() {
     http_.LoadWinInet("");
@@ -76,13 +73,12 @@ class SitzungRelayLoopback : public SitzungFixture {
     konfig_.Set(config::IntKey::peks, 1);  // the relay's TCP way
   }
   void TearDown() override {
-    leg_.reset();
-    sitzung_.reset();
+    LoopbackFixture::TearDown();
     protocol_object_.reset();
   }
 
   // Dispatches with the fake clock moving, so that "wait" retries come round.
-  bool RunAdvancing(const std::function<bool()>& done) {
+  bool Run(const std::function<bool()>& done) override {
     for (int round = 0; round < 3000 && !done(); ++round) {
       reactor_.RunOnce(10);
       clock_.Advance(std::chrono::milliseconds(20));
@@ -138,20 +134,12 @@ class SitzungRelayLoopback : public SitzungFixture {
     participant::ParticipantPeer::Config peer;
     peer.session = joined.session;
     peer.session_key = joined.session_key;
-    participant::ParticipantPeer::Observer observer;
-    observer.handshake_done = [this] { handshake_done_ = true; };
-    peer_.emplace(peer, random_, observer);
     participant::ParticipantLeg::Config config;
     config.session = static_cast<std::uint32_t>(joined.session);
     config.ticket = joined.ticket;
     config.addresses = joined.addresses;
     config.peks = 1;
-    leg_.emplace(registry_, *peer_, nullptr,
-                 participant::ParticipantLeg::Observer{
-                     {}, {}, {}, [this](const participant::LegEnd& end) { leg_end_ = end; }},
-                 std::move(config));
-    leg_->Start();
-    ASSERT_TRUE(RunAdvancing([this] { return handshake_done_ && sitzung_->SessionStarted(); }));
+    StartParticipant(peer, std::move(config));
   }
 
   MediationWorld world_{KX_MEDIATION_PROGRAM, KX_RELAY_PROGRAM, e2e::RelayOffer::kTcpAndHttp};
@@ -175,39 +163,20 @@ class SitzungRelayLoopback : public SitzungFixture {
   mediation::TKXPermissions permissions_;
 
   std::unique_ptr<mediation::TVMSProtBeraterDUO> protocol_object_;
-  std::unique_ptr<tSitzung> sitzung_;
-  std::optional<participant::ParticipantPeer> peer_;
-  std::optional<participant::ParticipantLeg> leg_;
-  bool handshake_done_ = false;
-  std::optional<participant::LegEnd> leg_end_;
 };
 
 TEST_F(SitzungRelayLoopback, EndingFromEitherSideEndsBothWithOneReport) {
   for (const bool consultant_ends : {true, false}) {
     SCOPED_TRACE(consultant_ends ? "the consultant ends" : "the participant ends");
-    handshake_done_ = false;
-    leg_end_.reset();
     posts_.clear();
     lines_.clear();
     StartSession();
     EXPECT_EQ(sitzung_->RoleText(), "S3Caller");
     EXPECT_EQ(sitzung_->TransportKind(), "TCP");
     EXPECT_TRUE(sitzung_->IsShowing());
-    const auto sent = sitzung_->Statistics().Sent().Count();
-    ASSERT_TRUE(RunAdvancing([&] { return sitzung_->Statistics().Sent().Count() >= sent + 20; }));
+    ASSERT_TRUE(Cycles(20));
 
-    if (consultant_ends) {
-      sitzung_->EndSession();
-    } else {
-      leg_->Stop();
-    }
-    ASSERT_TRUE(RunAdvancing([this] { return !posts_.empty() && leg_end_.has_value(); }));
-    EXPECT_THAT(posts_, ElementsAre(false));
-    EXPECT_TRUE(leg_end_->clean) << leg_end_->reason;
-    EXPECT_EQ(sitzung_->EndText(), " ");
-
-    leg_.reset();
-    sitzung_.reset();
+    ASSERT_NO_FATAL_FAILURE(EndFromOneSide(consultant_ends));
     EXPECT_EQ(transport_->end_reports, 1);
     protocol_object_.reset();
     EXPECT_EQ(transport_->end_reports, 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/control/input_replayer.h"
+#include "screen/control/testing/open_replay_host.h"
 #include "screen/control/toolkit_keys.h"
 #include "screen/control/watcher_data.h"
 #include "screen/control/watcher_input.h"
@@ -22,29 +23,8 @@ namespace {
 using namespace screen::control;
 using ::testing::ElementsAre;
 
-// A shower sharing its whole desktop from (0, 0) with control granted.
-class WholeDesktopHost final : public ReplayHost {
- public:
-  bool ControlPermitted() override { return true; }
-  bool WholeDesktopShared() override { return true; }
-  ScreenPoint SharedOrigin() override { return {0, 0}; }
-  bool InputAllowedAt(ScreenPoint) override { return true; }
-  bool OverUnsharedWindow(ScreenPoint) override { return false; }
-  bool OverPanel(ScreenPoint) override { return false; }
-  bool ForegroundShared() override { return true; }
-  bool WhiteboardTakesPointer() override { return false; }
-  void WhiteboardPointer(MouseAction, ScreenPoint) override {}
-  void ShareNextMonitor() override {}
-  void DragCommand(int) override {}
-};
-
-class NoArrows final : public ArrowDisplay {
- public:
-  void PointAt(int, ScreenPoint) override {}
-};
-
 TEST(RemoteControlX11, WatcherInputReachesAWindowOnTheShower) {
-  testing::XvfbDisplay server(640, 480, 24);
+  kx::testing::XvfbDisplay server(640, 480, 24);
   server.ExportToEnvironment();
   XClientWindow window(server.Name(), 640, 480);
   auto injector = XTestInjector::Open(server.Name(), {});
@@ -62,9 +42,9 @@ TEST(RemoteControlX11, WatcherInputReachesAWindowOnTheShower) {
 
   std::vector<std::uint32_t> events;
   ASSERT_EQ(DecodeWatcherData(payload, events), WatcherDataError::kNone);
-  WholeDesktopHost host;
-  NoArrows arrows;
-  testing::FakeClock clock;
+  testing::OpenReplayHost host;
+  testing::NoArrowDisplay arrows;
+  kx::testing::FakeClock clock;
   InputReplayer replayer(*injector, host, arrows, clock, ReplaySettings{});
   EXPECT_TRUE(replayer.ReplayBatch(events).acted);
 

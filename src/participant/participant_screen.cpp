@@ -1,0 +1,59 @@
+#include "participant/participant_screen.h"
+
+#include <string>
+#include <utility>
+
+#include "foundation/int_text.h"
+#include "screen/capture/synthetic_screen_source.h"
+#include "screen/capture/x11/x11_screen_source.h"
+#include "screen/control/x11/xtest_injector.h"
+
+namespace kx::participant {
+namespace {
+
+std::unique_ptr<screen::ScreenSource> GeneratedScreen() {
+  auto source = std::make_unique<screen::SyntheticScreenSource>(800, 600, 0x00336699);
+  source->Window(40, 40, 500, 320, 12, 7);
+  source->Text(60, 420, "Teilnehmer", 0x00FFFFFF);
+  return source;
+}
+
+}  // namespace
+
+ParticipantScreen::ParticipantScreen(bool synthetic, bool grant_control,
+                                     const platform::MonotonicClock& clock,
+                                     screen::ShowWorker::Poster post, LineSink status, LineSink log)
+    : status_(std::move(status)) {
+  if (synthetic) {
+    source_ = GeneratedScreen();
+  } else {
+    source_ = std::make_unique<screen::X11ScreenSource>();
+    injector_ = screen::control::XTestInjector::Open("", log);
+    if (!injector_ && log) log("screen: no XTest on the display; remote input is not replayed");
+  }
+  view_ = std::make_unique<session::screen::HeadlessScreenView>([this](int width, int height) {
+    status_("picture " + foundation::IntToStr(width) + "x" + foundation::IntToStr(height));
+  });
+  session::screen::SessionScreen::Observer observer;
+  observer.showing = [this](int width, int height) {
+    status_("showing " + foundation::IntToStr(width) + "x" + foundation::IntToStr(height));
+  };
+  observer.watching = [this] { status_("watching"); };
+  // "input events N" at every power of ten; several may pass between two updates, and the
+  // largest one reached is reported.
+  observer.input = [this, reported = std::uint64_t{0}](std::uint64_t events) mutable {
+    std::uint64_t milestone = 0;
+    for (std::uint64_t m = reported == 0 ? 1 : reported * 10; m <= events; m *= 10) milestone = m;
+    if (milestone == 0) return;
+    reported = milestone;
+    status_("input events " + foundation::IntToStr(static_cast<std::int64_t>(milestone)));
+  };
+  observer.log = log;
+  screen_ = std::make_unique<session::screen::SessionScreen>(
+      clock, std::move(post), source_.get(), injector_.get(), view_.get(), std::move(observer));
+  screen_->SetControlGranted(grant_control);
+}
+
+ParticipantScreen::~ParticipantScreen() = default;
+
+}  // namespace kx::participant

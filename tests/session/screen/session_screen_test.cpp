@@ -1,0 +1,116 @@
+// Two SessionScreens wired back to back as the peer engines wire them: the shower's updates
+// bring the watcher's picture to the shown screen, the watcher's input reaches the shower's
+// injector only while control is granted, and both directions work after the roles swap.
+
+#include "session/screen/session_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "recording_injector.h"
+#include "screen/capture/synthetic_screen_source.h"
+#include "screen/codec/pixel_tables.h"
+#include "session/screen/headless_screen_view.h"
+#include "testing/fake_clock.h"
+
+namespace kx::session::screen {
+namespace {
+
+namespace ks = kx::screen;
+namespace kc = kx::screen::control;
+using namespace std::chrono_literals;
+
+struct Side {
+  Side(int width, int height, std::uint32_t background) : source(width, height, background) {
+    source.Window(8, 8, width / 2, height / 2, 4, static_cast<std::uint32_t>(width));
+    source.Gradient(0, height - 20, width, 20, 0x00102030, 0x00F0E0D0);
+  }
+  ks::SyntheticScreenSource source;
+  testing::RecordingInjector injector;
+  HeadlessScreenView view;
+  kx::testing::FakeClock clock;
+  SessionScreen screen{clock, [](std::function<void()>) {}, &source, &injector, &view, {}};
+};
+
+// Whether the watcher's picture holds the shown screen, each pixel exact or as its cube colour.
+bool PictureMatches(const HeadlessScreenView& view, ks::SyntheticScreenSource& source) {
+  const ks::BasicWatcher& watcher = view.watcher();
+  if (watcher.screen_width() != source.width() || watcher.screen_height() != source.height()) {
+    return false;
+  }
+  std::vector<ks::PixelWord> row(static_cast<std::size_t>(source.width()));
+  for (int y = 0; y < source.height(); ++y) {
+    source.ReadRow(y, row);
+    for (int x = 0; x < source.width(); ++x) {
+      const ks::PixelWord got = watcher.picture().at(x, y);
+      const ks::PixelWord want = row[static_cast<std::size_t>(x)];
+      if (got != want && got != ks::Tables().cube_word[ks::IndexOf(want)]) return false;
+    }
+  }
+  return true;
+}
+
+// Runs the record exchange the engines run until `done` or the rounds are used up; the capture
+// thread needs real time, so each round gives it a moment.
+template <typename Done>
+bool Exchange(SessionScreen& shower, SessionScreen& watcher, Done done) {
+  std::vector<std::uint8_t> answer = watcher.FirstViewerAnswer();
+  for (int round = 0; round < 2000; ++round) {
+    const std::vector<std::uint8_t> update = shower.NextUpdate(answer, 20000);
+    answer = watcher.ConsumeUpdate(update);
+    if (done()) return true;
+    std::this_thread::sleep_for(2ms);
+  }
+  return false;
+}
+
+TEST(SessionScreen, ShowsWatchesAndSwapsRolesWithInputOnlyUnderTheGrant) {
+  Side a(160, 120, 0x00336699);
+  Side b(200, 100, 0x00884422);
+  a.screen.SetAgreedBuild(1019);
+  b.screen.SetAgreedBuild(1019);
+
+  a.screen.StartShower();
+  b.screen.StartViewer();
+  ASSERT_TRUE(Exchange(a.screen, b.screen, [&] { return PictureMatches(b.view, a.source); }));
+
+  // Without the grant keys and clicks go nowhere.
+  auto type_and_click = [&] {
+    b.view.input().KeyDown({'K'});
+    b.view.input().KeyUp({'K'});
+    b.view.input().Mouse(30, 40, 0);
+    b.view.input().Mouse(30, 40, kc::kLeftButtonBit);
+    b.view.input().Mouse(30, 40, 0);
+  };
+  type_and_click();
+  int rounds = 0;
+  Exchange(a.screen, b.screen, [&] { return ++rounds == 50; });
+  EXPECT_TRUE(a.injector.calls().empty());
+
+  a.screen.SetControlGranted(true);
+  type_and_click();
+  const std::vector<std::string> expected = {"key 75 down", "key 75 up", "button 1 at 30,40",
+                                             "button 2 at 30,40"};
+  ASSERT_TRUE(Exchange(a.screen, b.screen, [&] { return a.injector.calls().size() >= 4; }));
+  EXPECT_EQ(a.injector.calls(), expected);
+
+  // The other way round: b shows its own screen, a watches it.
+  a.screen.StopShower();
+  b.screen.StopViewer();
+  b.screen.StartShower();
+  a.screen.StartViewer();
+  EXPECT_TRUE(b.screen.Showing());
+  EXPECT_TRUE(a.screen.Watching());
+  EXPECT_FALSE(a.screen.Showing());
+  ASSERT_TRUE(Exchange(b.screen, a.screen, [&] { return PictureMatches(a.view, b.source); }));
+  a.view.input().KeyDown({'K'});
+  rounds = 0;
+  Exchange(b.screen, a.screen, [&] { return ++rounds == 50; });
+  EXPECT_TRUE(b.injector.calls().empty());  // b never granted control
+}
+
+}  // namespace
+}  // namespace kx::session::screen

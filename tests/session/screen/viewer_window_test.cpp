@@ -1,0 +1,86 @@
+// The consultant's viewer window behind a SessionScreen, on the offscreen platform: the shown
+// screen's first picture is logged with its size, and keys and clicks over the picture reach the
+// shower's injector.
+
+#include "viewer_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "recording_injector.h"
+#include "screen/capture/synthetic_screen_source.h"
+#include "session/screen/session_screen.h"
+#include "testing/fake_clock.h"
+
+namespace kx::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// One application for the whole binary, never destroyed: Qt's input devices must not go at exit.
+QApplication& App() {
+  static QApplication* app = [] {
+    static int argc = 1;
+    static char name[] = "viewer_window_test";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+TEST(ViewerWindow, LogsTheFirstPictureAndSendsKeysAndClicks) {
+  App();
+  kx::testing::FakeClock clock;
+  screen::SyntheticScreenSource source(160, 120, 0x00336699);
+  session::screen::testing::RecordingInjector injector;
+  session::screen::SessionScreen shower(clock, [](std::function<void()>) {}, &source, &injector,
+                                        nullptr, {});
+  std::vector<std::string> log;
+  ViewerWindow window("Sitzung 7", [&log](std::string_view line) { log.emplace_back(line); });
+  session::screen::SessionScreen watcher(clock, [](std::function<void()>) {}, nullptr, nullptr,
+                                         &window, {});
+  shower.SetControlGranted(true);
+  shower.StartShower();
+  watcher.StartViewer();
+  EXPECT_EQ(window.windowTitle().toStdString(), "Sitzung 7");
+
+  std::vector<std::uint8_t> answer = watcher.FirstViewerAnswer();
+  auto exchange_until = [&](auto done) {
+    for (int round = 0; round < 2000 && !done(); ++round) {
+      answer = watcher.ConsumeUpdate(shower.NextUpdate(answer, 20000));
+      QApplication::processEvents();
+      std::this_thread::sleep_for(2ms);
+    }
+    return done();
+  };
+  ASSERT_TRUE(exchange_until([&] { return !log.empty(); }));
+  EXPECT_EQ(log, std::vector<std::string>{"Viewer: 160x120"});
+
+  auto* box = window.findChild<screen::WatchPaintBox*>();
+  ASSERT_NE(box, nullptr);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, "k");
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_K, Qt::NoModifier, "k");
+  QApplication::sendEvent(box, &press);
+  QApplication::sendEvent(box, &release);
+  const QPointF at = box->ViewportPointOf({30, 40});
+  QMouseEvent down(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QMouseEvent up(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(box->viewport(), &down);
+  QApplication::sendEvent(box->viewport(), &up);
+  ASSERT_TRUE(exchange_until([&] { return injector.calls().size() >= 4; }));
+  const std::vector<std::string> expected = {"key 75 down", "key 75 up", "button 1 at 30,40",
+                                             "button 2 at 30,40"};
+  EXPECT_EQ(injector.calls(), expected);
+}
+
+}  // namespace
+}  // namespace kx::app
