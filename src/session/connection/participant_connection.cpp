@@ -131,6 +131,13 @@ void tParticipantConnection::Dispatch(const RecordView& record) {
     case MsgKind::kShowerOption:
       if (role_ == ScreenRole::kShower) screen_.SetShowerOption(ReadU32(data));
       break;
+    case MsgKind::kRecording:
+      // The consultant records while it watches: it needs a whole picture to start from.
+      if (ReadU32(data) == kRecordingNeedsPicture) {
+        if (role_ == ScreenRole::kShower) screen_.RestartCapture();
+        Put(MsgKind::kRecording, U32Bytes(kRecordingRunning));
+      }
+      break;
     default:
       break;
   }

@@ -94,6 +94,12 @@ inline constexpr std::size_t kHelloAnswerBytes = 7;
 // A peer whose build is at most this is refused.
 inline constexpr std::int32_t kNewestRefusedBuild = 476;
 
+// Msg_Recording values: 1 recording, 2 paused; 3 asks the showing side for a whole picture to
+// start a recording from, which it confirms with 1.
+inline constexpr std::uint32_t kRecordingRunning = 1;
+inline constexpr std::uint32_t kRecordingPaused = 2;
+inline constexpr std::uint32_t kRecordingNeedsPicture = 3;
+
 // Hello answer status values.
 inline constexpr std::uint8_t kHelloRefused = 0;
 inline constexpr std::uint8_t kHelloAccepted = 1;

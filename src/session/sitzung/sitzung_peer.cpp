@@ -218,7 +218,7 @@ void tSitzung::StartRecording() {
       screen_.SendFullPicture();
       writer_->SetState(RecordingState::kRecording);
     } else {
-      Queue(tP2PMessage::FromValue(MsgKind::kRecording, 3));
+      Queue(tP2PMessage::FromValue(MsgKind::kRecording, connection::kRecordingNeedsPicture));
     }
   }
 }

@@ -116,6 +116,19 @@ TEST(CycleWalkTest, RefreshRequestRestartsCaptureAtMostEvery501Ms) {
   EXPECT_EQ(shower.restarts, 2);  // at 1000 and 1501
 }
 
+TEST(CycleWalkTest, ShowingParticipantAnswersARecordingStartWithAWholePicture) {
+  CountingShower shower;
+  PeerPair pair(testing::PairOptions{.participant_screen = &shower});
+  pair.Open();
+  pair.ExchangeUntilAwaitingCode();
+  pair.Exchange();
+  ASSERT_EQ(pair.consultant->Role(), ScreenRole::kWatcher);
+  pair.consultant->Queue(tP2PMessage::FromValue(MsgKind::kRecording, kRecordingNeedsPicture));
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(pair.Exchange(), 0);
+  EXPECT_EQ(shower.restarts, 1);
+  EXPECT_EQ(pair.host.recording_messages, (std::vector<std::uint32_t>{kRecordingRunning}));
+}
+
 TEST(CycleWalkTest, ConfigurationIsLoggedNotApplied) {
   PeerPair pair;
   pair.Open();

@@ -115,6 +115,7 @@ struct PairOptions {
   std::uint8_t direction = 0;  // the consultant's initial viewing direction
   // Spies in place of the empty function modules; must outlive the pair.
   ScreenFunctions* screen = nullptr;
+  ScreenFunctions* participant_screen = nullptr;
   ChatFunctions* chat = nullptr;
   FileFunctions* files = nullptr;
 };
@@ -157,8 +158,8 @@ struct PeerPair {
     peer.ask_code = options.ask_code;
     peer.computer_name = "teilnehmerpc";
     peer.log = [this](std::string_view line) { participant_log.emplace_back(line); };
-    participant = std::make_unique<tParticipantConnection>(peer, participant_cipher,
-                                                           participant_versions, random);
+    participant = std::make_unique<tParticipantConnection>(
+        peer, participant_cipher, participant_versions, random, options.participant_screen);
   }
 
   // The transport connection is made: the consultant speaks first.
