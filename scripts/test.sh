@@ -6,6 +6,8 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+# Paths relative to the checkout in ccache's keys, so that another clone reuses the objects.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 
 bash "$root/scripts/setup.sh"
 
