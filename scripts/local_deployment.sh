@@ -147,7 +147,8 @@ port_listening() {
 free_port() {
   local port i
   for ((i = 0; i < 100; i++)); do
-    port=$((20000 + RANDOM % 40000))
+    # Below the kernel's ephemeral range, so no outgoing connection can take it meanwhile.
+    port=$((20000 + RANDOM % 12000))
     port_listening "$port" || { echo "$port"; return 0; }
   done
   return 1
@@ -300,6 +301,8 @@ ln "$kavalonix" "$bin/kavalonix" 2>/dev/null || cp "$kavalonix" "$bin/kavalonix"
   echo "bkng:$consultant bpwd:$(cat "$state/consultant.password") klda:1 pwds:0"
   echo "sinr:$session sipw:$(cat "$state/session.password")"
   echo "flog:1"
+  # The consultant watches the participant's screen (the program's default is to show its own).
+  echo "inbs:0"
   case "$way" in
     http) echo "peks:2" ;;
     http-get) echo "peks:3" ;;

@@ -60,14 +60,8 @@ class LocalDeploymentWay : public ::testing::TestWithParam<Way> {};
 
 TEST_P(LocalDeploymentWay, TheConsultantSignsInAndTheSessionConnects) {
   LocalDeploymentRun run({"--way", GetParam().name});
-  if (!run.WaitForLine("ready: ", kReady)) {
-    // The consultant's program says so itself while its session parts lack the tunnel.
-    if (std::string(GetParam().name).starts_with("http") &&
-        Contains(run.ConsultantLog(), "no HTTP tunnel for")) {
-      GTEST_SKIP() << "kavalonix has no HTTP tunnel yet";
-    }
-    FAIL() << "last line: " << (run.Lines().empty() ? "(none)" : run.Lines().back());
-  }
+  ASSERT_TRUE(run.WaitForLine("ready: ", kReady))
+      << "last line: " << (run.Lines().empty() ? "(none)" : run.Lines().back());
 
   const std::string session = run.After("[4/8] planned session ");
   ASSERT_TRUE(Contains(session, "^[0-9]{9}$")) << session;
@@ -140,12 +134,12 @@ TEST(LocalDeployment, AScreenshotIsWrittenAndEverythingStops) {
 
 // ---- The viewer ----------------------------------------------------------------------------
 //
-// The consultant's program reports a viewer of the participant's screen with a log line that
-// starts with "Viewer shown"; until it does, these checks are skipped.
+// The consultant's program logs "Viewer: <W>x<H>" when its viewer shows the first picture of the
+// participant's screen.
 
 bool ShowsAViewer(LocalDeploymentRun& run) {
   for (int i = 0; i < 20; ++i) {
-    if (Contains(run.ConsultantLog(), "Viewer shown")) return true;
+    if (Contains(run.ConsultantLog(), "Viewer: [0-9]+x[0-9]+")) return true;
     std::this_thread::sleep_for(seconds(1));
   }
   return false;
@@ -190,7 +184,7 @@ class LocalDeploymentViewer : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(run_.WaitForLine("ready: ", kReady));
-    if (!ShowsAViewer(run_)) GTEST_SKIP() << "kavalonix does not report a viewer yet";
+    ASSERT_TRUE(ShowsAViewer(run_)) << run_.ConsultantLog();
     display_ = DisplayOf(run_, "consultant");
     window_ = ConsultantWindow(display_);
     ASSERT_FALSE(window_.empty());
@@ -233,8 +227,10 @@ TEST_F(LocalDeploymentViewer, TextTypedAtTheConsultantReachesTheParticipantsXter
                       "200", "click", "1"}),
             0);
   ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "type", "--delay", "50",
-                      "echo kx-typed-4711 > " + typed.string() + "\n"}),
+                      "echo kx-typed-4711 > " + typed.string()}),
             0);
+  // A typed "\n" is the Linefeed keysym, which no keyboard has: the Return key ends the line.
+  ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "key", "Return"}), 0);
   for (int i = 0; i < 20 && ReadWholeFile(typed).empty(); ++i) {
     std::this_thread::sleep_for(seconds(1));
   }

@@ -8,35 +8,24 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "config/deployment_file.h"
-#include "foundation/string_string_map.h"
-#include "http/http_context.h"
-#include "mediation/auth/password_digest.h"
-#include "mediation/objects/verbindungs_daten2.h"
-#include "mediation/rpc/http_rpc_client_request_dispatcher_win_inet.h"
-#include "mediation/rpc/http_rpc_client_runtime.h"
 #include "mediation/rpc/rpc_exceptions.h"
-#include "mediation_server/key_set.h"
-#include "mediation_server/server_keys.h"
 #include "net/frame_format.h"
 #include "net/transport/transport_packet.h"
 #include "net/tunnel/tunnel_text.h"
-#include "platform/private_temp_dir.h"
-#include "platform/system_clock.h"
-#include "platform/system_random.h"
 #include "platform/unique_fd.h"
-#include "testing/child_process.h"
+#include "support/consultant_client.h"
+#include "support/local_deployment.h"
 
 namespace kx::relay {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using test_deployment::LocalDeployment;
 namespace cmd = net::command;
 
 Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
@@ -175,97 +164,30 @@ net::TransportPacket Decode(const std::optional<Bytes>& body, Bytes& keep) {
 class RelayProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto keys = mediation_server::GenerateKeySet(21, random_);
-    mediation_server::WriteServerKeys(Path("server.keys"), keys.server);
-    keys_ = keys.client;
-    config::Deployment deployment;
-    deployment.envelope_key_prefix = "prefix";
-    deployment.kx64_key_text = "key text";
-    deployment.entries = {{"pgnr", "21"},
-                          {"kyac", keys.client.server_public},
-                          {"kycc", keys.client.client_private_cc},
-                          {"kyas", keys.client.client_private_as}};
-    config::WriteDeploymentFile(Path("relay.deployment"), deployment);
-
-    std::ofstream(Path("password")) << "Geheimnis\n";
-    RunCommand({"add-contract", "--db", Path("m.db"), "--number", "7", "--auth-type", "2"});
-    RunCommand({"add-user", "--db", Path("m.db"), "--contract", "7", "--user", "berater",
-                "--password-file", Path("password"), "--roles", "3"});
-    mediation_.emplace(std::vector<std::string>{KX_MEDIATION_PROGRAM, "--keys", Path("server.keys"),
-                                                "--db", Path("m.db"), "--listen", "127.0.0.1:0"});
-    const auto ready = mediation_->ReadLine(std::chrono::seconds(20));
-    ASSERT_TRUE(ready && ready->starts_with("listening on 127.0.0.1:")) << ready.value_or("");
-    mediation_url_ = "http://" + ready->substr(13) + "/kxserver";
-
-    relay_.emplace(std::vector<std::string>{KX_RELAY_PROGRAM, "--keys", Path("server.keys"),
-                                            "--deployment", Path("relay.deployment"), "--mediation",
-                                            mediation_url_, "--listen-tcp", "127.0.0.1:0",
-                                            "--listen-http", "127.0.0.1:0"});
-    const auto relay_ready = relay_->ReadLine(std::chrono::seconds(20));
-    ASSERT_TRUE(relay_ready && relay_ready->starts_with("listening on 127.0.0.1:"))
-        << relay_ready.value_or("");
-    const std::string ports = relay_ready->substr(13);  // "127.0.0.1:T 127.0.0.1:H"
-    tcp_port_ = static_cast<std::uint16_t>(std::stoi(ports.substr(ports.find(':') + 1)));
-    http_port_ = static_cast<std::uint16_t>(std::stoi(ports.substr(ports.rfind(':') + 1)));
-    relay_url_ = "http://127.0.0.1:" + std::to_string(http_port_) + "/kxserver";
+    deployment_.WriteDeployment(deployment_.Path("relay.deployment"));
+    deployment_.AddConsultantContract("7");
+    mediation_url_ = LocalDeployment::RpcUrl(deployment_.StartMediation("127.0.0.1:0"));
+    const auto ports =
+        deployment_.StartRelay(KX_RELAY_PROGRAM, deployment_.Path("relay.deployment"),
+                               mediation_url_, "127.0.0.1:0", "127.0.0.1:0");
+    tcp_port_ = ports.tcp;
+    http_port_ = ports.http;
+    relay_url_ = LocalDeployment::RpcUrl(http_port_);
   }
 
-  std::string Path(const char* name) const { return (dir_.Path() / name).string(); }
-
-  void RunCommand(std::vector<std::string> args) {
-    args.insert(args.begin(), KX_MEDIATION_PROGRAM);
-    testing::ChildProcess command(args);
-    while (command.ReadLine(std::chrono::seconds(20))) {
-    }
-    EXPECT_EQ(command.Stop(), 0);
-  }
-
-  foundation::TIntStringMap Call(mediation::THttpRpcClientRuntime& runtime, const std::string& url,
-                                 std::int32_t command,
-                                 std::vector<std::pair<std::int32_t, std::string>> params) {
-    mediation::THttpRpc call(command);
-    for (auto& [number, text] : params) call.SetParameter(number, std::move(text));
-    runtime.Call(call, url);
-    return call.results();
-  }
-
-  // Signs a consultant in at the mediation service and prepares a session with password
-  // "Sitzung" and the ticket "<number>;challenge;response"; returns the number.
-  std::string PrepareSession(mediation::THttpRpcClientRuntime& consultant) {
-    const std::string number = Call(consultant, mediation_url_, 400,
-                                    {{102, "7"}, {113, "4.1.0.1019"}, {114, "DE"}, {412, "0"}})
-                                   .Lookup(110);
-    foundation::TStringStringMap credentials;
-    credentials.Put("password", mediation::PasswordDigest("Geheimnis"));
-    credentials.Put("kennung", "berater");
-    Call(consultant, mediation_url_, 402, {{110, number}, {411, credentials.SaveToString()}});
-    mediation::TVerbindungsDaten2 own;
-    own.ticket = number + ";challenge;response";
-    Call(consultant, mediation_url_, 405,
-         {{107, number}, {110, number}, {111, "Sitzung"}, {433, own.SaveToString()}});
-    return number;
-  }
-
-  platform::PrivateTempDir dir_;
-  platform::SystemRandom random_;
-  platform::SystemClock clock_;
-  mediation::RpcClientKeys keys_;
-  std::optional<testing::ChildProcess> mediation_;
-  std::optional<testing::ChildProcess> relay_;
+  LocalDeployment deployment_{KX_MEDIATION_PROGRAM};
   std::string mediation_url_;
   std::string relay_url_;
   std::uint16_t tcp_port_ = 0;
   std::uint16_t http_port_ = 0;
-  http::HttpContext http_{clock_, {[] { return 10000; }, [] { return false; }}};
 };
 
 TEST_F(RelayProgram, RegisteredSessionIsPairedAndRelayedOverTcpAndTheTunnel) {
-  mediation::THttpRpcClientRequestDispatcherWinInet dispatcher(http_, true);
-  mediation::RpcCrypto crypto(random_);
-  mediation::THttpRpcClientRuntime consultant(keys_, dispatcher, crypto, clock_, nullptr);
-  const std::string number = PrepareSession(consultant);
+  test_deployment::ConsultantClient consultant(deployment_.ClientKeys());
+  const std::string number = consultant.SignIn(mediation_url_);
   const auto session = static_cast<std::uint32_t>(std::stoul(number));
   const std::string ticket = number + ";challenge;response";
+  consultant.PrepareSession(mediation_url_, number, "Sitzung", ticket);
 
   // Before registration the relay does not know the ticket: no answer, the socket is closed.
   FrameLeg early(tcp_port_);
@@ -273,14 +195,12 @@ TEST_F(RelayProgram, RegisteredSessionIsPairedAndRelayedOverTcpAndTheTunnel) {
 
   // A wrong password is refused with the mediation service's answer.
   try {
-    Call(consultant, relay_url_, 21,
-         {{110, number}, {111, "falsch"}, {102, "7"}, {201, "Berater"}, {438, ticket}});
+    consultant.RegisterTicket(relay_url_, number, "falsch", ticket);
     ADD_FAILURE() << "registered with a wrong password";
   } catch (const mediation::EServersideException& e) {
     EXPECT_STREQ(e.what(), "Sitzungsnummer oder Sitzungspasswort ist falsch.");
   }
-  Call(consultant, relay_url_, 21,
-       {{110, number}, {111, "Sitzung"}, {102, "7"}, {201, "Berater"}, {438, ticket}});
+  consultant.RegisterTicket(relay_url_, number, "Sitzung", ticket);
 
   Bytes keep;
   // The consultant's leg over TCP frames.
@@ -330,8 +250,8 @@ TEST_F(RelayProgram, RegisteredSessionIsPairedAndRelayedOverTcpAndTheTunnel) {
             net::EncodePacket(cmd::kErrorReport, a_id, U32Bytes(1)));
   EXPECT_EQ(TunnelReply(b_next), net::EncodePacket(cmd::kErrorReport, b_id, U32Bytes(4242)));
 
-  EXPECT_EQ(relay_->Stop(), 0);
-  EXPECT_EQ(mediation_->Stop(), 0);
+  EXPECT_EQ(deployment_.StopRelay(), 0);
+  EXPECT_EQ(deployment_.StopMediation(), 0);
 }
 
 TEST_F(RelayProgram, BrowsersGetThe404PageAndSigtermEndsCleanly) {
@@ -344,7 +264,7 @@ TEST_F(RelayProgram, BrowsersGetThe404PageAndSigtermEndsCleanly) {
   WriteAll(half_frame.Get(), Bytes{10, 0});
   const platform::UniqueFd half_request = Dial(http_port_);
   WriteAll(half_request.Get(), Text("POST /cgi-bin/h.pl?s=1A HTTP/1.1\r\nContent-Length: 9"));
-  EXPECT_EQ(relay_->Stop(), 0);
+  EXPECT_EQ(deployment_.StopRelay(), 0);
 }
 
 }  // namespace

@@ -8,15 +8,9 @@
 // Ownership: the world owns both programs and stops them when it goes. Threads: one thread at a
 // time.
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "mediation/rpc/http_rpc_client_runtime.h"
-#include "platform/private_temp_dir.h"
-#include "platform/system_random.h"
-#include "testing/child_process.h"
+#include "support/local_deployment.h"
 
 namespace kx::e2e {
 
@@ -29,29 +23,18 @@ class MediationWorld {
   // ping_interval: the service's ping interval in seconds.
   MediationWorld(std::string mediation_program, std::string relay_program, RelayOffer offer,
                  int ping_interval = 60);
-  ~MediationWorld();
-  MediationWorld(const MediationWorld&) = delete;
-  MediationWorld& operator=(const MediationWorld&) = delete;
 
-  const mediation::RpcClientKeys& ClientKeys() const { return client_keys_; }
+  const mediation::RpcClientKeys& ClientKeys() const { return deployment_.ClientKeys(); }
   const std::string& MediationUrl() const { return mediation_url_; }
   // "" without a relay.
   const std::string& RelayUrl() const { return relay_url_; }
-  void StopRelay();
+  void StopRelay() { deployment_.StopRelay(); }
 
   // A URL on loopback where nothing listens.
   static std::string DeadUrl();
 
  private:
-  std::string Path(const char* name) const;
-  void RunMediationCommand(std::vector<std::string> args);
-
-  const std::string mediation_program_;
-  platform::PrivateTempDir dir_;
-  platform::SystemRandom random_;
-  mediation::RpcClientKeys client_keys_;
-  std::optional<testing::ChildProcess> relay_;
-  std::optional<testing::ChildProcess> mediation_;
+  test_deployment::LocalDeployment deployment_;
   std::string mediation_url_;
   std::string relay_url_;
 };

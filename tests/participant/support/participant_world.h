@@ -12,20 +12,10 @@
 // when it goes. Threads: one thread at a time.
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "foundation/int_string_map.h"
-#include "http/http_context.h"
-#include "mediation/rpc/http_rpc_client_request_dispatcher_win_inet.h"
-#include "mediation/rpc/http_rpc_client_runtime.h"
-#include "mediation/rpc/rpc_crypto.h"
-#include "platform/private_temp_dir.h"
-#include "platform/system_clock.h"
-#include "platform/system_random.h"
-#include "testing/child_process.h"
+#include "support/consultant_client.h"
+#include "support/local_deployment.h"
 
 namespace kx::participant::test {
 
@@ -40,38 +30,20 @@ class ParticipantWorld {
  public:
   // Throws std::runtime_error when a program does not report ready.
   ParticipantWorld();
-  ~ParticipantWorld();
-  ParticipantWorld(const ParticipantWorld&) = delete;
-  ParticipantWorld& operator=(const ParticipantWorld&) = delete;
 
   Prepared PrepareSession(const std::string& password);
 
-  std::string DeploymentPath() const { return Path("kavalonix.deployment"); }
+  std::string DeploymentPath() const { return deployment_.Path("kavalonix.deployment"); }
   const std::string& MediationUrl() const { return mediation_url_; }
-  const mediation::RpcClientKeys& ClientKeys() const { return client_keys_; }
-  std::uint16_t RelayTcpPort() const { return relay_tcp_; }
-  std::uint16_t RelayHttpPort() const { return relay_http_; }
+  const mediation::RpcClientKeys& ClientKeys() const { return deployment_.ClientKeys(); }
+  std::uint16_t RelayTcpPort() const { return relay_.tcp; }
+  std::uint16_t RelayHttpPort() const { return relay_.http; }
 
  private:
-  std::string Path(const char* name) const;
-  void RunMediationCommand(std::vector<std::string> args);
-  foundation::TIntStringMap Call(const std::string& url, std::int32_t command,
-                                 std::vector<std::pair<std::int32_t, std::string>> params);
-
-  platform::PrivateTempDir dir_;
-  platform::SystemRandom random_;
-  platform::SystemClock clock_;
-  http::HttpContext http_{clock_, {[] { return 10000; }, [] { return false; }}};
-  mediation::RpcClientKeys client_keys_;
-  std::optional<mediation::THttpRpcClientRequestDispatcherWinInet> dispatcher_;
-  std::optional<mediation::RpcCrypto> crypto_;
-  std::optional<mediation::THttpRpcClientRuntime> consultant_;
-  std::optional<testing::ChildProcess> mediation_;
-  std::optional<testing::ChildProcess> relay_;
+  test_deployment::LocalDeployment deployment_;
+  test_deployment::RelayPorts relay_;
   std::string mediation_url_;
-  std::string relay_url_;
-  std::uint16_t relay_tcp_ = 0;
-  std::uint16_t relay_http_ = 0;
+  test_deployment::ConsultantClient consultant_;
 };
 
 }  // namespace kx::participant::test
