@@ -7,6 +7,7 @@
 #include "net/socket_registry.h"
 #include "net/transport/connection.h"
 #include "net/transport/session.h"
+#include "session/connection/connection_cycle_sender.h"
 
 namespace kx::participant {
 
@@ -45,21 +46,6 @@ class ParticipantLeg::Session final : public net::tSession {
  private:
   ParticipantLeg& leg_;
 };
-
-namespace {
-
-class ConnectionSender final : public session::connection::CycleSender {
- public:
-  explicit ConnectionSender(net::tConnection& connection) : connection_(connection) {}
-  bool SendCycle(std::span<const std::uint8_t> payload) override {
-    return connection_.SendData(payload);
-  }
-
- private:
-  net::tConnection& connection_;
-};
-
-}  // namespace
 
 ParticipantLeg::ParticipantLeg(net::SocketRegistry& registry, CycleHandler& handler,
                                net::LogSink log, Observer observer, Config config)
@@ -124,7 +110,7 @@ int ParticipantLeg::Deliver(std::span<const std::uint8_t> cycle, net::tConnectio
     CloseAfter(kFarewellFlush);
     return 0;
   }
-  ConnectionSender sender(connection);
+  session::connection::ConnectionCycleSender sender(connection);
   ++cycles_;
   const int result = handler_.HandleCycle(cycle, sender);
   if (result != 0) refused_ = result;

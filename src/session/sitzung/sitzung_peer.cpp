@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "foundation/int_text.h"
+#include "session/connection/connection_cycle_sender.h"
 #include "session/recording/recording_file_name.h"
 #include "session/sitzung/session_hot_keys.h"
 #include "session/sitzung/sitzung.h"
@@ -21,17 +22,6 @@ constexpr const char* kRestartQuestion =
     "Wenn der Teilnehmer dem Neustart zustimmt, wird die Sitzung sofort beendet und nach dem "
     "Neustart wieder aufgebaut.\r\nWollen Sie fortfahren?";
 constexpr const char* kRestartCaption = "Teilnehmer-Computer neu starten";
-
-class ConnectionSender final : public connection::CycleSender {
- public:
-  explicit ConnectionSender(net::tConnection& connection) : connection_(connection) {}
-  bool SendCycle(std::span<const std::uint8_t> payload) override {
-    return connection_.SendData(payload);
-  }
-
- private:
-  net::tConnection& connection_;
-};
 
 bool FeatureSet(const std::string& value) { return !value.empty() && value != "0"; }
 
@@ -73,7 +63,7 @@ int tSitzung::CycleReceived(net::tConnection& connection, std::span<const std::u
     SetConnected(true);
   }
   if (&connection != active_) return net::caller_error::kSessionRefused;
-  ConnectionSender sender(connection);
+  connection::ConnectionCycleSender sender(connection);
   in_cycle_ = true;
   const int result = client_->HandleCycle(connection.Id(), data, sender);
   in_cycle_ = false;
