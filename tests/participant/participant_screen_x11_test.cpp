@@ -188,8 +188,8 @@ TEST_F(ParticipantScreenX11, WatchesWhenTheConsultantShows) {
       clock_, [](std::function<void()>) {}, &own, nullptr, nullptr, {}};
   consultant_.emplace(session_.key, session_.number, &shower, std::uint8_t{1});
   ASSERT_NO_FATAL_FAILURE(StartProgram(false));
-  ASSERT_TRUE(RunWhileReading([&] { return HasLine("watching"); })) << Lines();
-  EXPECT_TRUE(shower.Showing());
+  // The participant watches first; the consultant shows once its start record came back.
+  ASSERT_TRUE(RunWhileReading([&] { return HasLine("watching") && shower.Showing(); })) << Lines();
   // The participant decodes the consultant's screen, and the exchange keeps running cleanly.
   ASSERT_TRUE(RunWhileReading([&] { return HasLine("picture 200x150"); })) << Lines();
   ASSERT_TRUE(RunWhileReading([&] { return HasLine("cycles 1000"); })) << Lines();
