@@ -170,6 +170,42 @@ TEST_F(ParticipantScreenX11, ConsultantSeesTheDisplayAndControlsItWithTheGrant) 
   EXPECT_EQ(consultant_->failures, 0);
 }
 
+TEST_F(ParticipantScreenX11, DragsAndTheWheelArrive) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram(true));
+  ASSERT_NO_FATAL_FAILURE(ExpectPictureOfTheDisplay());
+  auto& input = view_.input();
+  input.Mouse(40, 50, 0);
+  input.Mouse(40, 50, ks::control::kLeftButtonBit);
+  input.Mouse(120, 90, ks::control::kLeftButtonBit);
+  input.Mouse(200, 150, ks::control::kLeftButtonBit);
+  input.Mouse(200, 150, 0);
+  input.Mouse(60, 70, 0);
+  input.Wheel(60, 70, 120);
+  input.Wheel(60, 70, -240);
+  // The right button drags too.
+  input.Mouse(10, 20, ks::control::kRightButtonBit);
+  input.Mouse(300, 230, ks::control::kRightButtonBit);
+  input.Mouse(300, 230, 0);
+  const std::vector<std::string> expected = {
+      "button-press 1 at 40,50",   "drag to 200,150",          "button-release 1 at 200,150",
+      "button-press 4 at 60,70",   "button-release 4 at 60,70", "button-press 5 at 60,70",
+      "button-release 5 at 60,70", "button-press 5 at 60,70",   "button-release 5 at 60,70",
+      "button-press 3 at 10,20",   "drag to 300,230",          "button-release 3 at 300,230"};
+  std::vector<std::string> events;
+  ASSERT_TRUE(RunWhileReading([&] {
+    for (std::string& e : window_->TakeEvents()) {
+      if (!events.empty() && events.back().starts_with("drag to ") && e.starts_with("drag to ")) {
+        events.back() = std::move(e);  // one drag may be seen in two takes
+      } else {
+        events.push_back(std::move(e));
+      }
+    }
+    return events.size() >= expected.size();
+  })) << ::testing::PrintToString(events);
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(consultant_->failures, 0);
+}
+
 TEST_F(ParticipantScreenX11, WithoutTheGrantNoInputArrives) {
   ASSERT_NO_FATAL_FAILURE(StartProgram(false));
   ASSERT_NO_FATAL_FAILURE(ExpectPictureOfTheDisplay());

@@ -51,7 +51,7 @@ TEST(RemoteControlX11, WatcherInputReachesAWindowOnTheShower) {
   injector->QueryPointer();
   EXPECT_THAT(window.TakeEvents(),
               ElementsAre("key-press h", "key-release h", "button-press 1 at 200,100",
-                          "button-release 1 at 210,110"));
+                          "drag to 210,110", "button-release 1 at 210,110"));
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ XClientWindow::XClientWindow(const std::string& display_name, int width, int hei
                           static_cast<unsigned>(height), 0, 0, 0);
   XSelectInput(
       display_, window_,
-      KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
+      KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask |
+          StructureNotifyMask);
   XMapWindow(display_, window_);
   XEvent event;
   do {
@@ -47,7 +48,24 @@ std::vector<std::string> XClientWindow::TakeEvents() {
         out.push_back(std::string(event.type == ButtonPress ? "button-press " : "button-release ") +
                       std::to_string(event.xbutton.button) + " at " +
                       std::to_string(event.xbutton.x) + "," + std::to_string(event.xbutton.y));
+        last_x_ = event.xbutton.x;
+        last_y_ = event.xbutton.y;
         break;
+      case MotionNotify: {
+        // XTest reports a move to where the pointer already is as a motion too; only real moves
+        // count, and of a drag's many motions only where it got to.
+        if (event.xmotion.x == last_x_ && event.xmotion.y == last_y_) break;
+        last_x_ = event.xmotion.x;
+        last_y_ = event.xmotion.y;
+        const std::string text =
+            "drag to " + std::to_string(last_x_) + "," + std::to_string(last_y_);
+        if (!out.empty() && out.back().starts_with("drag to ")) {
+          out.back() = text;
+        } else {
+          out.push_back(text);
+        }
+        break;
+      }
       default:
         break;
     }

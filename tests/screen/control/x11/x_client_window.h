@@ -1,7 +1,8 @@
 #pragma once
 // A plain Xlib client for tests: one window covering the screen with the input focus, that
 // writes down the key and button events it receives as short texts ("key-press a",
-// "button-press 1 at 100,120").
+// "button-press 1 at 100,120"), and where the pointer went while a button was held, one text
+// for each run of such motions ("drag to 130,90").
 
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ class XClientWindow {
  private:
   Display* display_;
   unsigned long window_;
+  int last_x_ = -1, last_y_ = -1;  // where the last button or motion event was
 };
 
 }  // namespace kx::screen::control
