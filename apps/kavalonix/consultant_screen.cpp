@@ -16,12 +16,14 @@ ConsultantScreen::ConsultantScreen(platform::Reactor& reactor,
   try {
     source_ = std::make_unique<screen::X11ScreenSource>();
     injector_ = screen::control::XTestInjector::Open("", log);
+    arrows_ = std::make_unique<screen::control::QtArrowDisplay>();
   } catch (const std::runtime_error& e) {
     if (log) log(std::string("Screen: cannot share the own display: ") + e.what());
   }
   screen_ = std::make_unique<session::screen::SessionScreen>(
       clock, [&reactor](std::function<void()> f) { reactor.Post(std::move(f)); }, source_.get(),
       injector_.get(), &window_, session::screen::SessionScreen::Observer{{}, {}, {}, log});
+  screen_->SetArrowDisplay(arrows_ ? &arrows_->arrows() : nullptr);
 }
 
 ConsultantScreen::~ConsultantScreen() = default;

@@ -2,7 +2,8 @@
 // ConsultantScreen: the consultant's screen sharing behind the session's screen seam. Watching
 // goes to the viewer window; showing shares this program's own X display and replays the
 // participant's input into it through XTest while the consultant grants remote control (the
-// session's grant, read before each update). Without a display only watching works.
+// session's grant, read before each update); without the grant the participant's held left
+// button shows pointing arrows on the display. Without a display only watching works.
 // Main thread only; the clock and the reactor must outlive the object.
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "platform/reactor.h"
 #include "screen/capture/screen_source.h"
 #include "screen/control/input_injector.h"
+#include "screen/control/qt/qt_arrow_display.h"
 #include "session/screen/session_screen.h"
 #include "session/sitzung/screen_seam.h"
 #include "viewer_window.h"
@@ -49,6 +51,7 @@ class ConsultantScreen final : public session::sitzung::ScreenSeam {
   std::function<bool()> granted_;
   std::unique_ptr<screen::ScreenSource> source_;
   std::unique_ptr<screen::control::InputInjector> injector_;
+  std::unique_ptr<screen::control::QtArrowDisplay> arrows_;
   ViewerWindow window_;
   std::unique_ptr<session::screen::SessionScreen> screen_;  // last: stopped first
 };

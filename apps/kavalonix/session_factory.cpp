@@ -70,7 +70,8 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
       log_(std::move(log)),
       lookup_(reactor),
       registry_(reactor, clock, lookup_, log_),
-      surface_(std::make_unique<Surface>(window, dialogs)) {
+      surface_(std::make_unique<Surface>(window, dialogs)),
+      permission_question_(konfig) {
   x11_keys_ = platform::X11HotKeys::Open("", [this](int id) {
     if (handle_) handle_->PostHotKey(id);
   });
@@ -110,7 +111,7 @@ std::unique_ptr<startup::Session> SessionFactory::Create(mediation::tSMProt& pro
       .post_session_ended = [handle](bool restart) { handle.PostSessionEnded(restart); },
       .log = log_,
       .screen = screen.get(),
-      .modules = {},
+      .modules = {.permission = &permission_question_},
       .options = {}};
   parts.options.own_version = {version.major, version.minor, version.release, version.build};
   parts.options.version_text = sysutil::VersionText(version);

@@ -2,8 +2,9 @@
 // Makes the session object (session::sitzung::tSitzung) for the start-up, with what it borrows
 // for the whole program run: the socket registry and its name look-up, the hot keys (grabbed on
 // the X display when there is one), the status window as the session's start screen and panel,
-// the HTTP client for the relay's tunnel ways, and each session's screen sharing (its viewer
-// window and the own display's capture). Main thread only; the factory must outlive every session
+// the HTTP client for the relay's tunnel ways, the remote-control question (its remembered
+// answer holds for the program run), and each session's screen sharing (its viewer window and
+// the own display's capture). Main thread only; the factory must outlive every session
 // it makes.
 
 #include <functional>
@@ -28,6 +29,7 @@
 #include "startup/main_form_handle.h"
 #include "startup/session.h"
 #include "status_window.h"
+#include "ui/dialogs/remote_allowed_dialog.h"
 
 namespace kx::app {
 
@@ -67,6 +69,7 @@ class SessionFactory {
   std::unique_ptr<platform::HotKeyRegistry> no_keys_;
   std::optional<startup::MainFormHandle> handle_;  // where hot-key presses go
   std::unique_ptr<Surface> surface_;
+  ui::RemoteAllowedQuestion permission_question_;
   // One per session made; a session borrows its screen for its whole life, which may outlast
   // the next Create call, so they stay until the factory goes.
   std::vector<std::unique_ptr<ConsultantScreen>> screens_;

@@ -187,10 +187,10 @@ TEST_F(ParticipantScreenX11, DragsAndTheWheelArrive) {
   input.Mouse(300, 230, ks::control::kRightButtonBit);
   input.Mouse(300, 230, 0);
   const std::vector<std::string> expected = {
-      "button-press 1 at 40,50",   "drag to 200,150",          "button-release 1 at 200,150",
+      "button-press 1 at 40,50",   "drag to 200,150",           "button-release 1 at 200,150",
       "button-press 4 at 60,70",   "button-release 4 at 60,70", "button-press 5 at 60,70",
       "button-release 5 at 60,70", "button-press 5 at 60,70",   "button-release 5 at 60,70",
-      "button-press 3 at 10,20",   "drag to 300,230",          "button-release 3 at 300,230"};
+      "button-press 3 at 10,20",   "drag to 300,230",           "button-release 3 at 300,230"};
   std::vector<std::string> events;
   ASSERT_TRUE(RunWhileReading([&] {
     for (std::string& e : window_->TakeEvents()) {

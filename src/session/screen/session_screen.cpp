@@ -40,7 +40,7 @@ class WholeDesktopHost final : public kc::ReplayHost {
   const std::atomic<bool>& granted_;
 };
 
-// No arrow overlay exists on this side yet; pointing has no visible effect.
+// Without a display for them, pointing has no visible effect.
 class NoArrows final : public kc::ArrowDisplay {
  public:
   void PointAt(int, kc::ScreenPoint) override {}
@@ -51,12 +51,12 @@ class NoArrows final : public kc::ArrowDisplay {
 // The replay state of one showing, used on the capture thread only.
 class SessionScreen::Replay {
  public:
-  Replay(kc::InputInjector& injector, const std::atomic<bool>& granted,
+  Replay(kc::InputInjector& injector, kc::ArrowDisplay* arrows, const std::atomic<bool>& granted,
          std::atomic<std::uint64_t>& replayed, const platform::MonotonicClock& clock)
       : host_(granted),
         granted_(granted),
         replayed_(replayed),
-        replayer_(injector, host_, arrows_, clock, kc::ReplaySettings{}) {}
+        replayer_(injector, host_, arrows ? *arrows : no_arrows_, clock, kc::ReplaySettings{}) {}
 
   void Batch(std::span<const std::uint8_t> bytes) {
     const bool granted = granted_;
@@ -80,7 +80,7 @@ class SessionScreen::Replay {
 
  private:
   WholeDesktopHost host_;
-  NoArrows arrows_;
+  NoArrows no_arrows_;
   const std::atomic<bool>& granted_;
   std::atomic<std::uint64_t>& replayed_;
   kc::InputReplayer replayer_;
@@ -106,7 +106,9 @@ SessionScreen::~SessionScreen() {
 void SessionScreen::StartShower() {
   StopShower();
   if (!source_) return;
-  if (injector_) replay_ = std::make_unique<Replay>(*injector_, granted_, replayed_, clock_);
+  if (injector_) {
+    replay_ = std::make_unique<Replay>(*injector_, arrows_, granted_, replayed_, clock_);
+  }
   ks::ShowWorker::InputReplayer input;
   if (replay_)
     input = [replay = replay_.get()](std::span<const std::uint8_t> b) { replay->Batch(b); };

@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "screen/capture/screen_source.h"
 #include "screen/capture/show_worker.h"
+#include "screen/control/arrow_display.h"
 #include "screen/control/input_injector.h"
 #include "session/connection/screen_functions.h"
 #include "session/screen/screen_view.h"
@@ -44,6 +45,9 @@ class SessionScreen final : public connection::ScreenFunctions {
                 ScreenView* view, Observer observer);
   ~SessionScreen() override;
 
+  // Where the pointing arrows go while the watcher points without control (borrowed, may be
+  // null); takes effect at the next StartShower.
+  void SetArrowDisplay(kx::screen::control::ArrowDisplay* arrows) { arrows_ = arrows; }
   // Whether the watcher may control this side's desktop; any thread.
   void SetControlGranted(bool granted) { granted_ = granted; }
   bool ControlGranted() const { return granted_; }
@@ -75,6 +79,7 @@ class SessionScreen final : public connection::ScreenFunctions {
   kx::screen::ShowWorker::Poster post_;
   kx::screen::ScreenSource* source_;
   kx::screen::control::InputInjector* injector_;
+  kx::screen::control::ArrowDisplay* arrows_ = nullptr;
   ScreenView* view_;
   Observer observer_;
 

@@ -5,6 +5,7 @@
 // runs until its module exists; the session holds one object of each base class for the modules
 // the program does not give. Main thread only.
 
+#include <functional>
 #include <optional>
 
 namespace kx::session::sitzung {
@@ -24,15 +25,18 @@ class ParticipantList {
   virtual void Refresh() {}
 };
 
-// The question whether the peer may control this computer.
+// The question whether the peer may control this computer. It may outlive the session: what
+// the user answered with "Diesen Dialog nicht mehr anzeigen" ticked holds for the program run.
 class PermissionDialog {
  public:
+  using Answer = std::function<void(bool granted)>;
   virtual ~PermissionDialog() = default;
   virtual bool IsOpen() const { return false; }
   // The answer remembered from "Diesen Dialog nicht mehr anzeigen", when the user ticked it.
   virtual std::optional<bool> RememberedAnswer() const { return std::nullopt; }
-  // Opens the dialog; its answer comes back later through tSitzung::SetRemoteControl.
-  virtual void Open() {}
+  // Opens the dialog; `answer` runs once with the user's choice, after the dialog closed,
+  // unless Close() comes first.
+  virtual void Open(Answer /*answer*/) {}
   virtual void Close() {}
 };
 

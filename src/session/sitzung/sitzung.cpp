@@ -84,6 +84,8 @@ tSitzung::~tSitzung() {
   if (close_timer_ != 0) parts_.reactor.CancelTimer(close_timer_);
   UnregisterShowKeys(parts_.hot_keys);
   UnregisterSecondKeys(parts_.hot_keys);
+  // The question outlives this session; its answer must not come back here.
+  if (permission_.IsOpen()) permission_.Close();
   screen_.SetInputBlocking(false, false);
   if (session_number_ != 0) WriteReport();
   // The transports go first: their connections call back into this object while they go.

@@ -132,7 +132,7 @@ void tSitzung::SetRemoteControl(bool grant, bool ask) {
     if (const std::optional<bool> remembered = permission_.RememberedAnswer()) {
       if (!*remembered) return;
     } else if (ask && konfig_.Get(IntKey::fson) != 1) {
-      permission_.Open();  // its answer comes back through SetRemoteControl(answer, false)
+      permission_.Open([this](bool granted) { SetRemoteControl(granted, false); });
       return;
     }
   } else if (permission_.IsOpen()) {

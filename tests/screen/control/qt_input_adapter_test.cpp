@@ -11,20 +11,10 @@
 
 #include "screen/control/qt/qt_arrow_display.h"
 #include "screen/control/virtual_keys.h"
+#include "support/offscreen_app.h"
 
 namespace kx::screen::control {
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "screen_control_qt_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 std::vector<std::uint32_t> Queued(const WatcherInput& input) {
   auto e = input.queue().events();
@@ -34,7 +24,7 @@ std::vector<std::uint32_t> Queued(const WatcherInput& input) {
 std::uint32_t Key(int k, bool released) { return InputEvent::Key(k, released).word(); }
 
 TEST(QtInputAdapter, KeyEventsCarrySideKeypadAndDropRepeatedReleases) {
-  App();
+  kx::test::OffscreenApp();
   WatcherInput input;
   const auto key = [&](QEvent::Type type, int qt_key, quint32 keysym,
                        Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false) {
@@ -54,7 +44,7 @@ TEST(QtInputAdapter, KeyEventsCarrySideKeypadAndDropRepeatedReleases) {
 }
 
 TEST(QtInputAdapter, MouseAndWheelEventsUseTheGivenRemotePosition) {
-  App();
+  kx::test::OffscreenApp();
   WatcherInput input;
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::RightButton,
                     Qt::RightButton, Qt::NoModifier);
@@ -69,7 +59,7 @@ TEST(QtInputAdapter, MouseAndWheelEventsUseTheGivenRemotePosition) {
 }
 
 TEST(QtArrowDisplay, ArrowWindowsFloatWithoutFocusAndGoAfterTwentyTicks) {
-  App();
+  kx::test::OffscreenApp();
   QtArrowDisplay display;
   display.arrows().PointAt(0, {30, 40});
   display.Tick();

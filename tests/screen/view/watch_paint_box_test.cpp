@@ -18,6 +18,7 @@
 
 #include "screen/codec/basis_shower.h"
 #include "screen/codec/block_encoder.h"
+#include "support/offscreen_app.h"
 #include "synthetic_screen.h"
 
 namespace kx::screen {
@@ -25,17 +26,6 @@ namespace {
 
 using testing::Frame;
 using testing::MakeFrame;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "screen_view_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 // Codes frames for the row codec; each update ends with the given cursor.
 class RowPeer {
@@ -95,7 +85,7 @@ std::uint32_t Rgb(QRgb c) { return c & 0x00FFFFFFu; }
 class WatchPaintBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    kx::test::OffscreenApp();
     view_ = std::make_unique<WatchPaintBox>();
     view_->viewport()->installEventFilter(&recorder_);
   }

@@ -13,6 +13,7 @@
 #include "recording_injector.h"
 #include "screen/capture/synthetic_screen_source.h"
 #include "screen/codec/pixel_tables.h"
+#include "screen/control/pointing_arrow_list.h"
 #include "session/screen/headless_screen_view.h"
 #include "testing/fake_clock.h"
 
@@ -27,9 +28,11 @@ struct Side {
   Side(int width, int height, std::uint32_t background) : source(width, height, background) {
     source.Window(8, 8, width / 2, height / 2, 4, static_cast<std::uint32_t>(width));
     source.Gradient(0, height - 20, width, 20, 0x00102030, 0x00F0E0D0);
+    screen.SetArrowDisplay(&arrows);
   }
   ks::SyntheticScreenSource source;
   testing::RecordingInjector injector;
+  kc::PointingArrowList arrows;
   HeadlessScreenView view;
   kx::testing::FakeClock clock;
   SessionScreen screen{clock, [](std::function<void()>) {}, &source, &injector, &view, {}};
@@ -77,7 +80,7 @@ TEST(SessionScreen, ShowsWatchesAndSwapsRolesWithInputOnlyUnderTheGrant) {
   b.screen.StartViewer();
   ASSERT_TRUE(Exchange(a.screen, b.screen, [&] { return PictureMatches(b.view, a.source); }));
 
-  // Without the grant keys and clicks go nowhere.
+  // Without the grant keys and clicks go nowhere; the held left button points instead.
   auto type_and_click = [&] {
     b.view.input().KeyDown({'K'});
     b.view.input().KeyUp({'K'});
@@ -89,6 +92,10 @@ TEST(SessionScreen, ShowsWatchesAndSwapsRolesWithInputOnlyUnderTheGrant) {
   int rounds = 0;
   Exchange(a.screen, b.screen, [&] { return ++rounds == 50; });
   EXPECT_TRUE(a.injector.calls().empty());
+  const std::vector<kc::ArrowStep> steps = a.arrows.Tick();
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].action, kc::ArrowStep::Action::kCreate);
+  EXPECT_EQ(steps[0].tip, (kc::ScreenPoint{25, 39}));
 
   a.screen.SetControlGranted(true);
   type_and_click();

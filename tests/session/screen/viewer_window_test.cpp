@@ -17,6 +17,7 @@
 #include "recording_injector.h"
 #include "screen/capture/synthetic_screen_source.h"
 #include "session/screen/session_screen.h"
+#include "support/offscreen_app.h"
 #include "testing/fake_clock.h"
 
 namespace kx::app {
@@ -24,20 +25,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One application for the whole binary, never destroyed: Qt's input devices must not go at exit.
-QApplication& App() {
-  static QApplication* app = [] {
-    static int argc = 1;
-    static char name[] = "viewer_window_test";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
 TEST(ViewerWindow, LogsTheFirstPictureAndSendsKeysAndClicks) {
-  App();
+  kx::test::OffscreenApp();
   kx::testing::FakeClock clock;
   screen::SyntheticScreenSource source(160, 120, 0x00336699);
   session::screen::testing::RecordingInjector injector;

@@ -249,9 +249,17 @@ class ScriptedPermission final : public PermissionDialog {
  public:
   bool IsOpen() const override { return open; }
   std::optional<bool> RememberedAnswer() const override { return remembered; }
-  void Open() override { open = true; }
+  void Open(Answer a) override {
+    open = true;
+    answer = std::move(a);
+  }
   void Close() override { open = false; }
+  void Say(bool granted) {
+    open = false;
+    answer(granted);
+  }
   bool open = false;
+  Answer answer;
   std::optional<bool> remembered;
 };
 
@@ -261,9 +269,12 @@ TEST_F(SitzungTest, TheDialogOrItsRememberedAnswerDecidesAGrant) {
   sitzung->SetRemoteControl(true, true);  // asks
   EXPECT_TRUE(dialog.open);
   EXPECT_FALSE(sitzung->RemoteControlGranted());
-  dialog.open = false;
-  sitzung->SetRemoteControl(true, false);  // the dialog's yes
+  dialog.Say(true);
   EXPECT_TRUE(sitzung->RemoteControlGranted());
+  sitzung->SetRemoteControl(false);
+  sitzung->SetRemoteControl(true, true);
+  dialog.Say(false);
+  EXPECT_FALSE(sitzung->RemoteControlGranted());
 
   dialog.remembered = false;
   sitzung->SetRemoteControl(false);
@@ -271,8 +282,15 @@ TEST_F(SitzungTest, TheDialogOrItsRememberedAnswerDecidesAGrant) {
   EXPECT_FALSE(dialog.open);
   EXPECT_FALSE(sitzung->RemoteControlGranted());
 
-  // Without afmg and infs nothing may be granted at all.
+  // A question still open when the session goes is closed with it, unanswered.
   dialog.remembered.reset();
+  sitzung->SetRemoteControl(true, true);
+  EXPECT_TRUE(dialog.open);
+  sitzung.reset();
+  EXPECT_FALSE(dialog.open);
+
+  // Without afmg and infs nothing may be granted at all.
+  sitzung = Make(nullptr, FunctionModules{.permission = &dialog});
   konfig_.Set(config::BoolKey::afmg, false);
   sitzung->SetRemoteControl(true);
   EXPECT_FALSE(sitzung->RemoteControlGranted());

@@ -13,10 +13,9 @@ XClientWindow::XClientWindow(const std::string& display_name, int width, int hei
   window_ =
       XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(width),
                           static_cast<unsigned>(height), 0, 0, 0);
-  XSelectInput(
-      display_, window_,
-      KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask |
-          StructureNotifyMask);
+  XSelectInput(display_, window_,
+               KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                   ButtonMotionMask | StructureNotifyMask);
   XMapWindow(display_, window_);
   XEvent event;
   do {

@@ -74,11 +74,11 @@ TEST_F(XTestInjectorTest, ClicksAndWheelLandWhereInjected) {
   injector_->InjectMouse(MouseAction::kRightUp, {5, 6});
   injector_->InjectMouse(MouseAction::kWheelAway, {7, 8});
   injector_->InjectMouse(MouseAction::kWheelTowards, {7, 8});
-  EXPECT_THAT(Received(), ElementsAre("button-press 1 at 100,120", "drag to 130,140",
-                                      "button-release 1 at 130,140",
-                                      "button-press 3 at 5,6", "button-release 3 at 5,6",
-                                      "button-press 4 at 7,8", "button-release 4 at 7,8",
-                                      "button-press 5 at 7,8", "button-release 5 at 7,8"));
+  EXPECT_THAT(
+      Received(),
+      ElementsAre("button-press 1 at 100,120", "drag to 130,140", "button-release 1 at 130,140",
+                  "button-press 3 at 5,6", "button-release 3 at 5,6", "button-press 4 at 7,8",
+                  "button-release 4 at 7,8", "button-press 5 at 7,8", "button-release 5 at 7,8"));
   const auto state = injector_->QueryPointer();
   EXPECT_EQ(state.position, (screen::control::ScreenPoint{7, 8}));
   EXPECT_FALSE(state.left_down);
