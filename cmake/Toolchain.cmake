@@ -7,6 +7,11 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+# GCC 12 at -O2 reports overlapping copies inside std::string concatenation that cannot happen
+# (a known false positive of its -Wrestrict); it would bury real warnings of optimised builds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 
 if(KX_SANITIZE OR KX_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined

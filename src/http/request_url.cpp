@@ -49,11 +49,11 @@ RequestUrl SplitRequestUrl(std::string_view url, const ServerFailover& failover)
 
   std::optional<std::string> host = GetPart(handle.get(), CURLUPART_HOST);
   const std::optional<std::string> port = GetPart(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-  std::optional<std::int32_t> port_number = port ? foundation::TryStrToInt(*port) : std::nullopt;
-  if (!host || host->empty() || !port_number || *port_number < 1 || *port_number > 65535) {
+  const std::int32_t port_number = port ? foundation::TryStrToInt(*port).value_or(0) : 0;
+  if (!host || host->empty() || port_number < 1 || port_number > 65535) {
     return Failed(kErrorInvalidUrl);
   }
-  result.port = static_cast<std::uint16_t>(*port_number);
+  result.port = static_cast<std::uint16_t>(port_number);
   result.path = GetPart(handle.get(), CURLUPART_PATH).value_or("/");
 
   if (GetPart(handle.get(), CURLUPART_QUERY)) {

@@ -84,7 +84,7 @@ struct Event {
 struct CallerOptions {
   int peks = 1;
   bool tvpb = false;
-  std::optional<http::ProxySetting> proxy;
+  std::optional<http::ProxySetting> proxy = std::nullopt;
 };
 
 class RelayEndToEnd : public net::test::NetFixture {
@@ -312,7 +312,7 @@ TEST_P(RelayKilled, EndsTheCallerWithAClearCode) {
 INSTANTIATE_TEST_SUITE_P(Paths, RelayKilled,
                          ::testing::Values(KillCase{"Tcp", 1, net::caller_error::kSocketGone},
                                            KillCase{"Tunnel", 2, 1995}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace kx::e2e

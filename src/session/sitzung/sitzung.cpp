@@ -307,7 +307,7 @@ void tSitzung::SocketError(std::int64_t code) {
 void tSitzung::TransportClosed() {
   if (switching_) return;
   SetConnected(false);
-  if (end_text_.empty()) end_text_ = " ";
+  if (end_text_.empty()) end_text_.push_back(' ');
   PostSessionEnded(restart_);
 }
 

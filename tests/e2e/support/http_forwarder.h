@@ -26,7 +26,7 @@ class HttpForwarder {
   struct Options {
     bool refuse_octet_stream = false;
     bool refuse_post = false;
-    std::string lose_marker;  // empty: no answer is lost
+    std::string lose_marker = {};  // empty: no answer is lost
   };
 
   HttpForwarder(std::uint16_t target_port, Options options);
