@@ -11,6 +11,7 @@ namespace kx::app {
 
 ConsultantScreen::ConsultantScreen(platform::Reactor& reactor,
                                    const platform::MonotonicClock& clock, const QString& title,
+                                   const screen::control::ReplaySettings& replay,
                                    ViewerWindow::LogSink log)
     : window_(title, log) {
   try {
@@ -24,6 +25,7 @@ ConsultantScreen::ConsultantScreen(platform::Reactor& reactor,
       clock, [&reactor](std::function<void()> f) { reactor.Post(std::move(f)); }, source_.get(),
       injector_.get(), &window_, session::screen::SessionScreen::Observer{{}, {}, {}, log});
   screen_->SetArrowDisplay(arrows_ ? &arrows_->arrows() : nullptr);
+  screen_->SetReplaySettings(replay);
 }
 
 ConsultantScreen::~ConsultantScreen() = default;

@@ -12,6 +12,7 @@
 #include "platform/reactor.h"
 #include "screen/capture/screen_source.h"
 #include "screen/control/input_injector.h"
+#include "screen/control/input_replayer.h"
 #include "screen/control/qt/qt_arrow_display.h"
 #include "session/screen/session_screen.h"
 #include "session/sitzung/screen_seam.h"
@@ -22,7 +23,8 @@ namespace kx::app {
 class ConsultantScreen final : public session::sitzung::ScreenSeam {
  public:
   ConsultantScreen(platform::Reactor& reactor, const platform::MonotonicClock& clock,
-                   const QString& title, ViewerWindow::LogSink log);
+                   const QString& title, const screen::control::ReplaySettings& replay,
+                   ViewerWindow::LogSink log);
   ~ConsultantScreen() override;
 
   // Where the session's remote-control grant is read; until set, control is not granted.

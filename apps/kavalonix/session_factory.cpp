@@ -1,5 +1,6 @@
 #include "session_factory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -18,6 +19,21 @@ std::filesystem::path RecordingDirectory() {
   if (data != nullptr && *data != '\0') return std::filesystem::path(data) / "kavalonix/recordings";
   const char* home = std::getenv("HOME");
   return std::filesystem::path(home != nullptr ? home : ".") / ".local/share/kavalonix/recordings";
+}
+
+// How the participant's input is replayed while this side shows: the user's security key and
+// its modifier combinations, shortcut translations, the quiet time after a local pointer move,
+// and the pause after input.
+screen::control::ReplaySettings ReplaySettingsOf(const config::TClientProgrammKonfig& konfig) {
+  using config::BoolKey;
+  using config::IntKey;
+  screen::control::ReplaySettings settings;
+  settings.local_move_quiet_ms = std::max(0, konfig.Get(IntKey::lmsf));
+  settings.pause_after_input = konfig.Get(BoolKey::lmod);
+  settings.keys.shortcut_translations = konfig.Get(BoolKey::scsi);
+  settings.keys.security_key = konfig.Get(IntKey::pvkc);
+  settings.keys.security_combinations = static_cast<std::uint16_t>(konfig.Get(IntKey::pmbm));
+  return settings;
 }
 
 // No display: no hot key can be had.
@@ -96,8 +112,8 @@ std::unique_ptr<startup::Session> SessionFactory::Create(mediation::tSMProt& pro
   const std::string title = protocol.session_title.empty()
                                 ? "Sitzung " + foundation::IntToStr(protocol.session_number)
                                 : protocol.session_title;
-  auto screen =
-      std::make_unique<ConsultantScreen>(reactor_, clock_, QString::fromStdString(title), log_);
+  auto screen = std::make_unique<ConsultantScreen>(reactor_, clock_, QString::fromStdString(title),
+                                                   ReplaySettingsOf(konfig_), log_);
   session::sitzung::SitzungParts parts{
       .reactor = reactor_,
       .registry = registry_,

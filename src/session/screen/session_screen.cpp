@@ -51,12 +51,13 @@ class NoArrows final : public kc::ArrowDisplay {
 // The replay state of one showing, used on the capture thread only.
 class SessionScreen::Replay {
  public:
-  Replay(kc::InputInjector& injector, kc::ArrowDisplay* arrows, const std::atomic<bool>& granted,
-         std::atomic<std::uint64_t>& replayed, const platform::MonotonicClock& clock)
+  Replay(kc::InputInjector& injector, kc::ArrowDisplay* arrows, const kc::ReplaySettings& settings,
+         const std::atomic<bool>& granted, std::atomic<std::uint64_t>& replayed,
+         const platform::MonotonicClock& clock)
       : host_(granted),
         granted_(granted),
         replayed_(replayed),
-        replayer_(injector, host_, arrows ? *arrows : no_arrows_, clock, kc::ReplaySettings{}) {}
+        replayer_(injector, host_, arrows ? *arrows : no_arrows_, clock, settings) {}
 
   void Batch(std::span<const std::uint8_t> bytes) {
     const bool granted = granted_;
@@ -107,7 +108,8 @@ void SessionScreen::StartShower() {
   StopShower();
   if (!source_) return;
   if (injector_) {
-    replay_ = std::make_unique<Replay>(*injector_, arrows_, granted_, replayed_, clock_);
+    replay_ = std::make_unique<Replay>(*injector_, arrows_, replay_settings_, granted_, replayed_,
+                                       clock_);
   }
   ks::ShowWorker::InputReplayer input;
   if (replay_)

@@ -26,6 +26,7 @@
 #include "screen/capture/show_worker.h"
 #include "screen/control/arrow_display.h"
 #include "screen/control/input_injector.h"
+#include "screen/control/input_replayer.h"
 #include "session/connection/screen_functions.h"
 #include "session/screen/screen_view.h"
 
@@ -48,6 +49,11 @@ class SessionScreen final : public connection::ScreenFunctions {
   // Where the pointing arrows go while the watcher points without control (borrowed, may be
   // null); takes effect at the next StartShower.
   void SetArrowDisplay(kx::screen::control::ArrowDisplay* arrows) { arrows_ = arrows; }
+  // The user's settings for replaying input (security key, shortcut translations, local-move
+  // quiet time, pause); takes effect at the next StartShower.
+  void SetReplaySettings(const kx::screen::control::ReplaySettings& settings) {
+    replay_settings_ = settings;
+  }
   // Whether the watcher may control this side's desktop; any thread.
   void SetControlGranted(bool granted) { granted_ = granted; }
   bool ControlGranted() const { return granted_; }
@@ -80,6 +86,7 @@ class SessionScreen final : public connection::ScreenFunctions {
   kx::screen::ScreenSource* source_;
   kx::screen::control::InputInjector* injector_;
   kx::screen::control::ArrowDisplay* arrows_ = nullptr;
+  kx::screen::control::ReplaySettings replay_settings_;
   ScreenView* view_;
   Observer observer_;
 

@@ -119,5 +119,23 @@ TEST(SessionScreen, ShowsWatchesAndSwapsRolesWithInputOnlyUnderTheGrant) {
   EXPECT_TRUE(b.injector.calls().empty());  // b never granted control
 }
 
+TEST(SessionScreen, ReplaysWithTheUsersSettings) {
+  Side a(160, 120, 0x00336699);
+  Side b(160, 120, 0x00884422);
+  kc::ReplaySettings settings;
+  settings.keys.security_key = 'K';  // the user's security key never reaches the desktop
+  a.screen.SetReplaySettings(settings);
+  a.screen.SetControlGranted(true);
+  a.screen.StartShower();
+  b.screen.StartViewer();
+  b.view.input().KeyDown({'K'});
+  b.view.input().KeyUp({'K'});
+  b.view.input().KeyDown({'J'});
+  b.view.input().KeyUp({'J'});
+  const std::vector<std::string> expected = {"key 74 down", "key 74 up"};
+  ASSERT_TRUE(Exchange(a.screen, b.screen, [&] { return a.injector.calls().size() >= 2; }));
+  EXPECT_EQ(a.injector.calls(), expected);
+}
+
 }  // namespace
 }  // namespace kx::session::screen
