@@ -93,7 +93,6 @@ class SessionScreen final : public connection::ScreenFunctions {
   std::atomic<bool> granted_{false};
   std::atomic<std::uint64_t> replayed_{0};
   std::uint64_t reported_events_ = 0;
-  std::uint64_t next_milestone_ = 1;
   int reported_width_ = 0;
   int reported_height_ = 0;
   std::int32_t agreed_build_ = 0;
