@@ -333,11 +333,7 @@ int AddPlannedSession(const Options& o, std::istream& in, std::ostream& out, std
   planned.duration_minutes = 24 * 60;
   SessionStore sessions(database);
   PlannedSessionStore store(database);
-  do {
-    planned.session_number = NewSessionNumber(tools.random, [&](std::int32_t candidate) {
-      return sessions.IsLive(candidate) || store.Find(candidate).has_value();
-    });
-  } while (!store.Insert(planned));
+  InsertWithFreeNumber(tools.random, sessions, store, planned);
   out << "planned session " << planned.session_number << " added to contract " << contract->number
       << '\n';
   return kDone;

@@ -56,11 +56,7 @@ void RegisterPlannedSessionOperations(RpcServer& server, ServiceContext& ctx) {
         auto planned = PlannedParameter(params);
         planned.contract_number = caller.contract;
         if (!caller.identity.empty()) planned.consultant_id = caller.identity;
-        do {
-          planned.session_number = NewSessionNumber(ctx.random, [&ctx](std::int32_t candidate) {
-            return ctx.sessions.IsLive(candidate) || ctx.planned.Find(candidate).has_value();
-          });
-        } while (!ctx.planned.Insert(planned));
+        InsertWithFreeNumber(ctx.random, ctx.sessions, ctx.planned, planned);
         return MakeResults(
             {{vms::kMessage, ""},
              {vms::kPlannedSessionNumber, foundation::IntToStr(planned.session_number)}});

@@ -15,4 +15,18 @@ std::int32_t NewSessionNumber(platform::SecureRandom& random,
   throw std::runtime_error("no free session number found");
 }
 
+std::int32_t FreeSessionNumber(platform::SecureRandom& random, SessionStore& sessions,
+                               PlannedSessionStore& planned) {
+  return NewSessionNumber(random, [&](std::int32_t candidate) {
+    return sessions.IsLive(candidate) || planned.Find(candidate).has_value();
+  });
+}
+
+void InsertWithFreeNumber(platform::SecureRandom& random, SessionStore& sessions,
+                          PlannedSessionStore& planned, mediation::TGeplanteSitzung2& session) {
+  do {
+    session.session_number = FreeSessionNumber(random, sessions, planned);
+  } while (!planned.Insert(session));
+}
+
 }  // namespace kx::mediation_server

@@ -40,9 +40,7 @@ void RegisterSignInOperations(RpcServer& server, ServiceContext& ctx) {
     const std::int32_t number = IntParameter(params, vms::kContractNumber);
     const auto contract = ctx.contracts.Find(number);
     if (!contract) throw refusal::UnknownContract(number);
-    const std::int32_t session = NewSessionNumber(ctx.random, [&ctx](std::int32_t candidate) {
-      return ctx.sessions.IsLive(candidate) || ctx.planned.Find(candidate).has_value();
-    });
+    const std::int32_t session = FreeSessionNumber(ctx.random, ctx.sessions, ctx.planned);
     CallerState& caller = *call.caller;
     {
       const std::lock_guard lock(caller.mutex);

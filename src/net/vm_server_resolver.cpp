@@ -20,16 +20,21 @@ tVMServerResolver::tVMServerResolver(const std::vector<std::string>& builtin_url
   }
 }
 
-std::string tVMServerResolver::FirstServerUrl(std::int32_t seed, std::string_view vmsu) {
-  explicit_urls_.clear();
-  exhausted_ = false;
+std::vector<std::string> SplitServerUrls(std::string_view vmsu) {
+  std::vector<std::string> urls;
   std::size_t start = 0;
   while (start <= vmsu.size()) {
     std::size_t end = vmsu.find('|', start);
     if (end == std::string_view::npos) end = vmsu.size();
-    if (end > start) explicit_urls_.emplace_back(vmsu.substr(start, end - start));
+    if (end > start) urls.emplace_back(vmsu.substr(start, end - start));
     start = end + 1;
   }
+  return urls;
+}
+
+std::string tVMServerResolver::FirstServerUrl(std::int32_t seed, std::string_view vmsu) {
+  explicit_urls_ = SplitServerUrls(vmsu);
+  exhausted_ = false;
   if (!explicit_urls_.empty()) {
     explicit_position_ = 0;
     return explicit_urls_.front();

@@ -26,6 +26,9 @@
 
 namespace kx::net {
 
+// The URLs of a "vmsu" text in their order, empty elements left out.
+std::vector<std::string> SplitServerUrls(std::string_view vmsu);
+
 struct tVMServerAddressInfo {
   std::string url;
   std::string host;  // "" when the URL cannot be read

@@ -4,27 +4,10 @@
 #include <set>
 #include <stdexcept>
 
+#include "foundation/host_port.h"
 #include "foundation/int_text.h"
 
 namespace kx::participant {
-namespace {
-
-std::optional<DirectAddress> ParseDirect(const std::string& text) {
-  const std::size_t colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0) return std::nullopt;
-  const std::string port_text = text.substr(colon + 1);
-  // Digits only: the number reader also takes blanks, signs and "$" forms.
-  if (port_text.empty() || port_text.size() > 5 ||
-      port_text.find_first_not_of("0123456789") != std::string::npos) {
-    return std::nullopt;
-  }
-  const auto port = foundation::TryStrToInt(port_text);
-  if (!port || *port < 1 || *port > 65535) return std::nullopt;
-  return DirectAddress{text.substr(0, colon), static_cast<std::uint16_t>(*port)};
-}
-
-}  // namespace
-
 std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
     std::span<const std::string> arguments) {
   ParticipantOptions options;
@@ -65,8 +48,9 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
     } else if (arg == "--password-file") {
       options.password_file = value;
     } else if (arg == "--direct") {
-      options.direct = ParseDirect(value);
-      if (!options.direct) return "--direct needs HOST:PORT with a port from 1 to 65535";
+      options.direct = foundation::ParseHostPort(value);
+      if (!options.direct || options.direct->port == 0)
+        return "--direct needs HOST:PORT with a port from 1 to 65535";
     } else if (arg == "--peks") {
       if (value.size() != 1 || value[0] < '0' || value[0] > '3') return "--peks needs 0, 1, 2 or 3";
       options.peks = value[0] - '0';

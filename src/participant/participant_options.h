@@ -24,19 +24,16 @@
 #include <string>
 #include <variant>
 
-namespace kx::participant {
+#include "foundation/host_port.h"
 
-struct DirectAddress {
-  std::string host;
-  std::uint16_t port = 0;
-};
+namespace kx::participant {
 
 struct ParticipantOptions {
   std::string deployment;
   std::int32_t session = 0;
   std::string password;
   std::string password_file;  // when given, the password is read from it (ReadPasswordFile)
-  std::optional<DirectAddress> direct;
+  std::optional<foundation::HostPort> direct;
   int peks = 0;
   bool ask_code = false;
   bool grant_control = false;

@@ -192,6 +192,19 @@ TEST_F(SignOnTest, EachFailingStepSetsItsExitTextAndReportsTheEndOnce) {
   }
 }
 
+TEST_F(SignOnTest, ASessionNumberNoTicketCanNameEndsThePreparation) {
+  for (const char* number : {"0", "-5"}) {
+    SCOPED_TRACE(number);
+    transport.answers[kGetAuthorizationType][0].second = number;
+    transport.calls.clear();
+    auto prot = MakeProt();
+    EXPECT_FALSE(prot->SignOn());
+    EXPECT_EQ(exit_text->first, std::string("Ungültige Sitzungsnummer ") + number);
+    EXPECT_EQ(CountOf(kPrepareSession), 0u);
+    EXPECT_FALSE(prot->SignedIn());
+  }
+}
+
 TEST_F(SignOnTest, APlannedSessionFromTheCommandLineSkipsTheStartScreen) {
   SetPlannedSession(4711, "geheim");
   konfig.Set(config::IntKey::sinr, 4711);

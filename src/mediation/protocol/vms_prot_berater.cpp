@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "config/ascii_case.h"
@@ -50,7 +51,6 @@ void TVMSProtBerater::SetOnlineState(bool on) {
 }
 
 void TVMSProtBerater::SignOnSequence() {
-  BeforeSequence();
   GatherLocalData();
   ConnectServer("");
   AuthorizationStep();
@@ -209,7 +209,12 @@ void TVMSProtBerater::PrepareSessionStep() {
     // The number is settled before the ticket is made: the ticket names the session it is for.
     if (konfig.Get(IntKey::gsnr) > 0) requested_session_number_ = konfig.Get(IntKey::gsnr);
     request.own_connection.ticket = NewTicket(requested_session_number_);
-    deps_.tickets.Add(request.own_connection.ticket);
+    // A number the server gave that names no session, or that no ticket can name, would leave
+    // the relay refusing every peer.
+    if (requested_session_number_ <= 0 || !deps_.tickets.Add(request.own_connection.ticket)) {
+      throw std::runtime_error("Ungültige Sitzungsnummer " +
+                               foundation::IntToStr(requested_session_number_));
+    }
     if (working_display_name_.empty()) {
       working_display_name_ = konfig.Get(TextKey::sitn);
       if (working_display_name_.empty()) working_display_name_ = "Berater";

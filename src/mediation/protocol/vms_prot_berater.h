@@ -78,7 +78,6 @@ class TVMSProtBerater : public TVMSBaseProt {
 
   // The role text of the registration at the communication server.
   virtual std::string RegistrationRole() const = 0;
-  virtual void BeforeSequence() {}
   virtual void AuthorizationStep();
   virtual void StartOptionsStep();
   void StartScreenStep() override;

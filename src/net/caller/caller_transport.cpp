@@ -394,7 +394,7 @@ void tCallerTransport::OnData(SockId socket, const TransportPacket& packet) {
     connection->ResendSaved();
   } else if (number == command::kDataBase + expected) {
     RaiseEvent(9, static_cast<std::int64_t>(packet.payload.size()));
-    connection->SetSequence(static_cast<std::uint32_t>(expected + (config_.answerer ? 0u : 1u)));
+    connection->SetSequence(connection->Sequence() + 1);
     connection->Deliver(packet.payload);
   } else {
     OnSocketError(socket, packet.connection_id, caller_error::kOutOfSequence);
