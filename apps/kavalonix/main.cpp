@@ -5,10 +5,6 @@
 // message box, and the program ends with status 1. Then the main form runs the start-up on the
 // reactor, which Qt's event loop drives. The status is 1 when the start could not go on.
 
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdlib>
@@ -24,8 +20,8 @@
 #include "mediation/protocol/vms_prot_berater_duo.h"
 #include "platform/qt/reactor_qt_bridge.h"
 #include "platform/reactor.h"
+#include "platform/stop_signals.h"
 #include "platform/system_clock.h"
-#include "platform/unique_fd.h"
 #include "protocol_adapter.h"
 #include "protocol_glue.h"
 #include "qt_dialogs.h"
@@ -64,20 +60,11 @@ std::optional<std::string> Environment(std::string_view name) {
 
 }  // namespace
 
-// SIGTERM and SIGINT arrive as a readable descriptor on the reactor, so the program ends through
-// its own close (signing out at the mediation server) instead of being killed. Blocked before
-// any thread starts, so every thread inherits the block.
-platform::UniqueFd BlockStopSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  return platform::UniqueFd(signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
-}
-
 int main(int argc, char** argv) {
-  platform::UniqueFd stop_signals = BlockStopSignals();
+  // SIGTERM and SIGINT arrive as a readable descriptor on the reactor, so the program ends
+  // through its own close (signing out at the mediation server) instead of being killed.
+  const platform::StopSignals stop_signals;  // before any thread starts
+  const platform::UniqueFd stop_descriptor = stop_signals.OpenDescriptor();
   QApplication application(argc, argv);  // takes Qt's own arguments out of argv
   platform::SystemClock clock;
   sysutil::LinuxSystemFacts facts;
@@ -155,11 +142,9 @@ int main(int argc, char** argv) {
     if (session && session->IsShowing()) form->ToggleShowerAllowEvents();
   });
 
-  if (stop_signals.Get() >= 0) {
-    reactor.Watch(stop_signals.Get(), platform::IoEvents::kRead, [&](platform::IoEvents) {
-      signalfd_siginfo info;
-      while (read(stop_signals.Get(), &info, sizeof info) == sizeof info) {
-      }
+  if (stop_descriptor.Valid()) {
+    reactor.Watch(stop_descriptor.Get(), platform::IoEvents::kRead, [&](platform::IoEvents) {
+      platform::StopSignals::Drain(stop_descriptor.Get());
       log.Log("Stop signal received");
       stop_requested = true;
       form->SetCloseWithoutQuestions();

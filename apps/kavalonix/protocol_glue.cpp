@@ -18,18 +18,6 @@ using config::TextKey;
 constexpr char kNoServerText[] =
     "Es konnte keine Verbindung zu einem Kavalonix-Server hergestellt werden.";
 
-// The "|"-separated URLs of vmsu, empty ones skipped.
-std::vector<std::string> ServerUrls(const std::string& text) {
-  std::vector<std::string> urls;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = std::min(text.find('|', start), text.size());
-    if (end > start) urls.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return urls;
-}
-
 }  // namespace
 
 ProtocolGlue::ProtocolGlue(config::TClientProgrammKonfig& konfig, const sysutil::SystemFacts& facts,
@@ -70,7 +58,7 @@ std::unique_ptr<startup::MediationProtocol> ProtocolGlue::CreateProtocol(
     const startup::MainFormHandle& handle) {
   if (!transport_) throw std::logic_error("remote call runtime not set up");
   // The deployment names its mediation servers through vmsu.
-  const auto urls = ServerUrls(konfig_.Get(TextKey::vmsu));
+  const auto urls = net::SplitServerUrls(konfig_.Get(TextKey::vmsu));
   if (urls.empty()) {
     set_exit_text_(kNoServerText, {});
     throw std::runtime_error("No mediation server configured (vmsu)");
@@ -99,7 +87,7 @@ std::unique_ptr<startup::MediationProtocol> ProtocolGlue::CreateProtocol(
           [handle](std::string message) { handle.PostShowServerMessage(std::move(message)); },
       .set_exit_text = set_exit_text_,
       .show_news = [this](std::string message) { logger_.Log("News:<tab>" + message); },
-      .set_mediation_url = [this](std::string url) { mediation_url_ = std::move(url); },
+      .set_mediation_url = nullptr,
   };
   return std::make_unique<ProtocolAdapter>(mediation::CreateProtocolObject(dependencies));
 }

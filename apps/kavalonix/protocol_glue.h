@@ -55,7 +55,6 @@ class ProtocolGlue {
   // no mediation server.
   std::unique_ptr<startup::MediationProtocol> CreateProtocol(const startup::MainFormHandle& handle);
 
-  const std::string& MediationUrl() const { return mediation_url_; }
   // The tickets the sign-in registered, which the session's transports prove.
   const net::tAuthTicketStore& Tickets() const { return tickets_; }
 
@@ -79,7 +78,6 @@ class ProtocolGlue {
   QtLoginPanel login_panel_;
   mediation::TKXAuthorizationRegistry authorization_registry_;
   mediation::TKXPermissions permissions_;
-  std::string mediation_url_;
 };
 
 }  // namespace kx::app

@@ -114,6 +114,7 @@ std::unique_ptr<startup::Session> SessionFactory::Create(mediation::tSMProt& pro
                                 : protocol.session_title;
   auto screen = std::make_unique<ConsultantScreen>(reactor_, clock_, QString::fromStdString(title),
                                                    ReplaySettingsOf(konfig_), log_);
+  ConsultantScreen& session_screen = *screen;
   session::sitzung::SitzungParts parts{
       .reactor = reactor_,
       .registry = registry_,
@@ -126,7 +127,7 @@ std::unique_ptr<startup::Session> SessionFactory::Create(mediation::tSMProt& pro
       .surface = *surface_,
       .post_session_ended = [handle](bool restart) { handle.PostSessionEnded(restart); },
       .log = log_,
-      .screen = screen.get(),
+      .screen = std::move(screen),
       .modules = {.permission = &permission_question_},
       .options = {}};
   parts.options.own_version = {version.major, version.minor, version.release, version.build};
@@ -135,9 +136,8 @@ std::unique_ptr<startup::Session> SessionFactory::Create(mediation::tSMProt& pro
   parts.options.tunnel.emplace(net::tunnel::TunnelClientSetup{
       http_, tunnel_values_, random_, konfig_.Get(config::IntKey::peks) == 3});
   auto session = std::make_unique<session::sitzung::tSitzung>(std::move(parts));
-  // The session is the screen's only caller, so the query never runs after the session went.
-  screen->SetGrantQuery([s = session.get()] { return s->RemoteControlGranted(); });
-  screens_.push_back(std::move(screen));
+  // The session owns the screen, so the query never runs after the session went.
+  session_screen.SetGrantQuery([s = session.get()] { return s->RemoteControlGranted(); });
   return session;
 }
 

@@ -2,16 +2,15 @@
 // Makes the session object (session::sitzung::tSitzung) for the start-up, with what it borrows
 // for the whole program run: the socket registry and its name look-up, the hot keys (grabbed on
 // the X display when there is one), the status window as the session's start screen and panel,
-// the HTTP client for the relay's tunnel ways, the remote-control question (its remembered
-// answer holds for the program run), and each session's screen sharing (its viewer window and
-// the own display's capture). Main thread only; the factory must outlive every session
-// it makes.
+// the HTTP client for the relay's tunnel ways and the remote-control question (its remembered
+// answer holds for the program run). Each session gets its own screen sharing (its viewer window
+// and the own display's capture), which goes with it. Main thread only; the factory must outlive
+// every session it makes.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "config/client_programm_konfig.h"
 #include "http/http_context.h"
@@ -32,8 +31,6 @@
 #include "ui/dialogs/remote_allowed_dialog.h"
 
 namespace kx::app {
-
-class ConsultantScreen;
 
 class SessionFactory {
  public:
@@ -70,9 +67,6 @@ class SessionFactory {
   std::optional<startup::MainFormHandle> handle_;  // where hot-key presses go
   std::unique_ptr<Surface> surface_;
   ui::RemoteAllowedQuestion permission_question_;
-  // One per session made; a session borrows its screen for its whole life, which may outlast
-  // the next Create call, so they stay until the factory goes.
-  std::vector<std::unique_ptr<ConsultantScreen>> screens_;
 };
 
 }  // namespace kx::app

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "platform/date_time.h"
 #include "session/recording/kxl_reader.h"
@@ -27,8 +28,24 @@ std::string DateTimeText(double value) {
   return text;
 }
 
+// The header's texts come from the file. Control characters (C0, DEL and, UTF-8 encoded, C1)
+// are shown as '?' so that a crafted file can neither send escape sequences to the terminal nor
+// fake further lines.
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
+                    (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;  // U+0080-U+009F
+    if (c1) ++i;
+    out += c1 || byte < 0x20 || byte == 0x7F ? '?' : text[i];
+  }
+  return out;
+}
+
 void PrintHeader(const KxlHeader& header) {
-  std::cout << "version: " << header.version_text << '\n'
+  std::cout << "version: " << Printable(header.version_text) << '\n'
             << "session start: " << DateTimeText(header.session_start) << '\n'
             << "end: " << DateTimeText(header.end_time) << '\n'
             << "first record: " << DateTimeText(header.first_record_time) << '\n'
@@ -36,8 +53,8 @@ void PrintHeader(const KxlHeader& header) {
             << "records: " << header.record_count << '\n'
             << "write errors: " << header.write_errors << '\n'
             << "recorded ms: " << header.recorded_ms << '\n'
-            << "comment 1: " << header.comment1 << '\n'
-            << "comment 2: " << header.comment2 << '\n';
+            << "comment 1: " << Printable(header.comment1) << '\n'
+            << "comment 2: " << Printable(header.comment2) << '\n';
 }
 
 void PrintRecord(std::uint64_t index, const KxlRecord& record) {

@@ -50,7 +50,6 @@ class MainFormHandle {
   // Called by the form on the reactor's thread.
   void Record(TMainForm* form) const { target_->form = form; }
   void Clear() const { target_->form = nullptr; }
-  bool Recorded() const { return target_->form != nullptr; }
 
   platform::Reactor* reactor_;
   std::shared_ptr<Target> target_;

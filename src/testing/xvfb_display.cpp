@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "platform/unique_fd.h"
@@ -24,21 +25,6 @@ namespace kx::testing {
 namespace {
 
 constexpr std::uint16_t kFamilyWild = 0xFFFF;
-
-// Finds `program` in $PATH, or returns an empty path.
-std::filesystem::path FindInPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string rest = path ? path : "/usr/bin:/bin";
-  while (!rest.empty()) {
-    const auto colon = rest.find(':');
-    const std::string dir = rest.substr(0, colon);
-    rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
-    const std::filesystem::path candidate =
-        std::filesystem::path(dir.empty() ? "." : dir) / program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
 
 void PutCounted(std::ofstream& out, const std::string& bytes) {
   const auto n = static_cast<std::uint16_t>(bytes.size());
@@ -72,10 +58,6 @@ std::string ReadLog(const std::filesystem::path& file) {
 }  // namespace
 
 XvfbDisplay::XvfbDisplay(int width, int height, int depth) : dir_("kx-xvfb-") {
-  const std::filesystem::path program = FindInPath("Xvfb");
-  if (program.empty()) {
-    throw std::runtime_error("Xvfb is not installed (not found in PATH); install the xvfb package");
-  }
   auth_file_ = dir_.Path() / "auth";
   WriteAuthFile(auth_file_);
   const std::filesystem::path log = dir_.Path() / "xvfb.log";
@@ -89,10 +71,9 @@ XvfbDisplay::XvfbDisplay(int width, int height, int depth) : dir_("kx-xvfb-") {
 
   const std::string geometry =
       std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-  const std::vector<std::string> argv = {program.string(),   "-displayfd", std::to_string(child_fd),
-                                         "-screen",          "0",          geometry,
-                                         "-nolisten",        "tcp",        "-auth",
-                                         auth_file_.string()};
+  const std::vector<std::string> argv = {
+      "Xvfb", "-displayfd", std::to_string(child_fd), "-screen", "0", geometry, "-nolisten",
+      "tcp",  "-auth",      auth_file_.string()};
   std::vector<char*> args;
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -103,12 +84,16 @@ XvfbDisplay::XvfbDisplay(int width, int height, int depth) : dir_("kx-xvfb-") {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const int rc = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
+  const int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   write_end.Reset();
   if (rc != 0) {
     pid_ = -1;
-    throw std::runtime_error("Xvfb: cannot start " + program.string() + ": " + std::to_string(rc));
+    if (rc == ENOENT) {
+      throw std::runtime_error(
+          "Xvfb is not installed (not found in PATH); install the xvfb package");
+    }
+    throw std::runtime_error("Xvfb: cannot start: " + std::generic_category().message(rc));
   }
 
   // Xvfb writes the display number and a line end once it accepts clients.

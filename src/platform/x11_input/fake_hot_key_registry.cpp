@@ -3,17 +3,11 @@
 namespace kx::platform {
 
 bool FakeHotKeyRegistry::Register(int id, int virtual_key, int combination) {
-  if (keys_.count(id) != 0 || taken_combinations.count(combination) != 0) return false;
+  if (keys_.count(id) != 0) return false;
   for (const auto& [other, key] : keys_) {
     if (key == std::pair(virtual_key, combination)) return false;
   }
   keys_[id] = {virtual_key, combination};
-  return true;
-}
-
-bool FakeHotKeyRegistry::Press(int id) {
-  if (keys_.count(id) == 0) return false;
-  if (on_press_) on_press_(id);
   return true;
 }
 

@@ -39,7 +39,7 @@ tSitzung::tSitzung(SitzungParts parts)
       surface_(parts_.surface),
       konfig_(parts_.konfig),
       session_number_(static_cast<std::uint32_t>(parts_.protocol.session_number)),
-      screen_(Or<ScreenSeam>(parts_.screen, no_screen_)),
+      screen_(Or<ScreenSeam>(parts_.screen.get(), no_screen_)),
       participants_(Or(parts_.modules.participants, no_participants_)),
       permission_(Or(parts_.modules.permission, no_permission_)),
       video_(Or(parts_.modules.video, no_video_)),
@@ -50,12 +50,9 @@ tSitzung::tSitzung(SitzungParts parts)
   start_time_ = parts_.clock.Now();
   start_ms_ = parts_.clock.MonotonicMs();
   role_text_ = konfig_.Get(IntKey::hosi) != -1 ? "MS3Caller" : "S3Caller";
-  // 4: the viewer options kept between viewers.
+  // 4: a false ingz is written back.
   versions::RegisterProgramModules(versions_);
-  viewer_options_.zoomed = konfig_.Get(BoolKey::ingz);
-  if (!viewer_options_.zoomed) parts_.konfig.Set(BoolKey::ingz, false);
-  viewer_options_.auto_scroll = konfig_.Get(BoolKey::easc);
-  viewer_options_.third = konfig_.Get(BoolKey::inra);
+  if (!konfig_.Get(BoolKey::ingz)) parts_.konfig.Set(BoolKey::ingz, false);
   // 7: this system counts as the newer family, where the mode 2 means off.
   show_permission_mode_ = konfig_.Get(IntKey::smon) == 1 || konfig_.Get(BoolKey::hsmo);
   // 8: the second hot key set.
@@ -69,8 +66,6 @@ tSitzung::tSitzung(SitzungParts parts)
   }
   // 9: the panel waits.
   surface_.SetPanelSessionState(SessionSurface::kPanelWaiting);
-  // 12: the comment buffers, before the transports can end the session.
-  SetCommentBuffers(parts_.options.comment1, parts_.options.comment2);
   // 10-11: the transports.
   CreateCaller();
   if (konfig_.Get(BoolKey::ptpb)) {
@@ -91,6 +86,10 @@ tSitzung::~tSitzung() {
   // The transports go first: their connections call back into this object while they go.
   listener_.reset();
   caller_.reset();
+  // A role left running would keep the viewer's window with its last picture, or the keys and
+  // buttons the participant holds pressed on this display.
+  if (IsWatching()) screen_.StopViewer();
+  if (IsShowing()) screen_.StopShower();
   writer_.reset();
   client_.reset();
   temp_folder_.reset();
@@ -332,7 +331,6 @@ void tSitzung::Log(std::string_view line) {
 void tSitzung::SetConnected(bool connected) {
   if (connected == connected_) return;
   connected_ = connected;
-  if (connected) ever_connected_ = true;
   connection_time_ = parts_.clock.Now();
 }
 
@@ -413,21 +411,6 @@ void tSitzung::CloseSessionDialogs() {
   if (konfig_.Get(IntKey::fasb) > 0 || konfig_.Get(IntKey::fvsi) > 0) {
     dialogs_.CloseVoiceSourceQuestion();
   }
-}
-
-void tSitzung::SetCommentBuffers(const std::string& first, const std::string& second) {
-  // Cut at 255 characters, never inside a UTF-8 sequence.
-  const auto cut = [](const std::string& text) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++chars > kCommentChars) {
-        return text.substr(0, i);
-      }
-    }
-    return text;
-  };
-  comment1_ = cut(first);
-  comment2_ = cut(second);
 }
 
 void tSitzung::ResumeVideoPreview() { video_.ResumePreview(); }

@@ -13,7 +13,8 @@
 // (post_session_ended, with the restart flag); the main form then destroys it. Destruction
 // unregisters the hot keys, reports the end to the mediation server (one SignOff with the
 // participant information), writes the session report to the log (when packets were sent or an
-// end text exists), frees the transports and deletes the session's private temporary folder.
+// end text exists), frees the transports, stops the screen role that still runs and deletes the
+// session's private temporary folder. The session owns its screen seam, which goes last.
 //
 // Ending: EndSession closes the transports gracefully (the peer is told with an error report)
 // the first two times and at once from the third call on; a session that never connected posts
@@ -77,17 +78,8 @@ struct SitzungOptions {
   std::string computer_name = "Unknown";
   // Where recordings are written (the file name is azdn, else the date and time).
   std::filesystem::path recording_directory;
-  // The command line's "comment" and "comment2".
-  std::string comment1, comment2;
   // The caller's HTTP probes need the tunnel's set-up; without it only TCP is probed.
   std::optional<net::tunnel::TunnelClientSetup> tunnel;
-};
-
-// The viewer's options, taken from ingz, easc and inra when the session starts.
-struct ViewerOptions {
-  bool zoomed = true;
-  bool auto_scroll = true;
-  bool third = false;
 };
 
 struct SitzungParts {
@@ -102,7 +94,7 @@ struct SitzungParts {
   SessionSurface& surface;
   std::function<void(bool restart)> post_session_ended;
   net::LogSink log;
-  ScreenSeam* screen = nullptr;  // null: no screen sharing yet
+  std::unique_ptr<ScreenSeam> screen;  // null: no screen sharing yet
   FunctionModules modules;
   SitzungOptions options;
 };
@@ -119,7 +111,6 @@ class tSitzung final : public startup::Session,
       "Ihrem Berater mit, er wird eine L\xC3\xB6sung f\xC3\xBCr das Problem suchen.\r\nTCP:  "
       "\r\nHTTP: ";
   static constexpr std::int64_t kWaitingStepMs = 500;
-  static constexpr std::size_t kCommentChars = 255;
 
   // Creates and starts the transports. Throws std::runtime_error when the protocol object has
   // no connection data or the calling transport cannot be made.
@@ -132,8 +123,6 @@ class tSitzung final : public startup::Session,
   std::string EndText() const override { return end_text_; }
   // The end was posted: the exit sequence judges the end text then.
   bool EndFlag() const override { return end_posted_; }
-  // The participant's computer restarts; the main form re-creates the session.
-  bool RestartRequested() const { return restart_; }
   bool RemoteControlGranted() const override;
   void SetRemoteControl(bool granted) override { SetRemoteControl(granted, false); }
   bool IsShowing() const override;
@@ -143,7 +132,11 @@ class tSitzung final : public startup::Session,
   void EndSession() override;
   bool HasRecordingWriter() const override { return writer_ != nullptr; }
   void FinishRecording() override { StopRecording(); }
-  void SetCommentBuffers(const std::string& first, const std::string& second) override;
+  // The main form cuts both texts to their length.
+  void SetCommentBuffers(const std::string& first, const std::string& second) override {
+    comment1_ = first;
+    comment2_ = second;
+  }
   void ResumeVideoPreview() override;
   void CancelRunningTransfer() override;
   void PauseScreenUpdates() override {}
@@ -153,7 +146,6 @@ class tSitzung final : public startup::Session,
 
   // ---- State ----
   bool IsConnected() const { return connected_; }
-  bool EverConnected() const { return ever_connected_; }
   bool SessionStarted() const { return session_started_; }
   const std::string& RoleText() const { return role_text_; }
   const std::string& TransportKind() const { return transport_kind_; }
@@ -166,8 +158,6 @@ class tSitzung final : public startup::Session,
   const recording::tSessionStreamWriter* RecordingWriter() const { return writer_.get(); }
   const std::string& PeerDisplayName() const;
   bool ShowPermissionMode() const { return show_permission_mode_; }
-  // Kept between viewers, for the program's viewer.
-  const ViewerOptions& ViewerSettings() const { return viewer_options_; }
 
   // ---- Remote control ----
   // grant: true grants, false withdraws; ask: the permission dialog may be shown first.
@@ -269,7 +259,7 @@ class tSitzung final : public startup::Session,
   int CycleReceived(net::tConnection& connection, std::span<const std::uint8_t> data) override;
   void ConnectionGone(const net::tConnection& connection) override;
 
-  SitzungParts parts_;
+  SitzungParts parts_;  // first, so the screen seam it owns outlives everything that calls it
   SessionSurface& surface_;
   const config::TClientProgrammKonfig& konfig_;
   const std::uint32_t session_number_;
@@ -304,7 +294,6 @@ class tSitzung final : public startup::Session,
 
   // Connection state.
   bool connected_ = false;
-  bool ever_connected_ = false;
   bool switching_ = false;
   bool session_started_ = false;
   double start_time_ = 0;
@@ -332,8 +321,6 @@ class tSitzung final : public startup::Session,
   bool show_permission_mode_ = false;
   bool can_block_input_ = false;
   bool restart_announced_ = false;
-
-  ViewerOptions viewer_options_;
 
   TTLStatistics statistics_;
   std::unique_ptr<recording::tSessionStreamWriter> writer_;

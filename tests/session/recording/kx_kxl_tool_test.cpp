@@ -53,6 +53,25 @@ TEST_F(KxKxlToolTest, PrintsHeaderAndRecordsOfAWrittenFile) {
   EXPECT_EQ(run.output.find("note:"), std::string::npos) << run.output;
 }
 
+TEST_F(KxKxlToolTest, ShowsControlCharactersOfTheHeaderTextsAsQuestionMarks) {
+  tSessionStreamWriter writer(clock_, {"4.1\x1b]0;title\x07", start_, start_});
+  ASSERT_EQ(writer.Open(dir_.Path(), "crafted"), tSessionStreamWriter::OpenResult::kOpened);
+  writer.SetState(RecordingState::kRecording);
+  writer.WriteRecord("hello", 1, false, true);
+  writer.Finish();
+  // U+009D is the terminals' OSC; it comes back from the Windows-1252 byte 0x9D.
+  ASSERT_EQ(writer.Keep("one\nrecords: 99\r\x7f", "a\u009d0;x", {}),
+            tSessionStreamWriter::KeepResult::kKept);
+
+  const ToolRun run = RunTool(writer.Path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const char* line : {"version: 4.1?]0;title?\n", "comment 1: one?records: 99??\n",
+                           "comment 2: a?0;x\n", "records: 1\n"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "in:\n" << run.output;
+  }
+  EXPECT_EQ(run.output.find("\nrecords: 99"), std::string::npos) << run.output;
+}
+
 TEST_F(KxKxlToolTest, FailsWithAReasonOnABadFile) {
   const std::filesystem::path bad = dir_.Path() / "bad.kxl";
   { std::ofstream(bad) << "this is no recording at all, but it is long enough to be read"; }

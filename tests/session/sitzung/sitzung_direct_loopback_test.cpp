@@ -1,12 +1,15 @@
 // A session whose participant calls its listener directly on 127.0.0.1 (ptpb): the participant
 // program's leg and peer engine against the session object on one reactor, whose fake clock
 // moves only when a test says so. The handshake, first-connected-wins, ending from either side
-// and by force, and a recording read back from its file.
+// and by force, a recording read back from its file, and the screen role stopped when the session
+// goes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "loopback_fixture.h"
 #include "session/recording/kxl_reader.h"
@@ -15,6 +18,25 @@ namespace kx::session::sitzung::test {
 namespace {
 
 using ::testing::ElementsAre;
+
+// What the session did to its screen, kept beyond the screen's life (and the test's, should an
+// assertion leave the session to the fixture).
+struct ScreenCalls {
+  int viewer_stops = 0;
+  int shower_stops = 0;
+  bool gone = false;
+};
+
+class RecordingScreen final : public ScreenSeam {
+ public:
+  explicit RecordingScreen(std::shared_ptr<ScreenCalls> calls) : calls_(std::move(calls)) {}
+  ~RecordingScreen() override { calls_->gone = true; }
+  void StopViewer() override { ++calls_->viewer_stops; }
+  void StopShower() override { ++calls_->shower_stops; }
+
+ private:
+  std::shared_ptr<ScreenCalls> calls_;
+};
 
 class SitzungDirectLoopback : public LoopbackFixture {
  protected:
@@ -28,8 +50,8 @@ class SitzungDirectLoopback : public LoopbackFixture {
   bool Run(const std::function<bool()>& done) override { return RunUntil(done); }
 
   // Starts the session and the participant that calls its listener.
-  void Connect() {
-    sitzung_ = Make();
+  void Connect(std::unique_ptr<ScreenSeam> screen = nullptr) {
+    sitzung_ = Make(std::move(screen));
     ASSERT_NE(sitzung_->Listener(), nullptr);
     const std::uint16_t port = sitzung_->Listener()->ListeningPorts().at(0);
     participant::ParticipantPeer::Config peer;
@@ -126,6 +148,26 @@ TEST_F(SitzungDirectLoopback, ARecordingWithAPauseReadsBack) {
   EXPECT_TRUE(recording::tSessionStreamWriterMustData::Keeps(records.front().kind));
   EXPECT_LE(records.back().time_ms - records.front().time_ms, 5000u);
   EXPECT_TRUE(LineHas("Pausing session recording."));
+}
+
+// The participant restart destroys a session in the middle of its role; the screen must not
+// keep watching or showing after it.
+TEST_F(SitzungDirectLoopback, DestroyingTheSessionStopsItsScreenRoleAndFreesTheScreen) {
+  for (const bool watching : {false, true}) {
+    SCOPED_TRACE(watching ? "watching" : "showing");
+    konfig_.Set(config::BoolKey::inbs, !watching);  // on: this side shows
+    const auto calls = std::make_shared<ScreenCalls>();
+    Connect(std::make_unique<RecordingScreen>(calls));
+    ASSERT_TRUE(Cycles(2));
+    ASSERT_EQ(sitzung_->IsWatching(), watching);
+    ASSERT_EQ(sitzung_->IsShowing(), !watching);
+    EXPECT_EQ(calls->viewer_stops + calls->shower_stops, 0);
+    sitzung_.reset();
+    EXPECT_EQ(calls->viewer_stops, watching ? 1 : 0);
+    EXPECT_EQ(calls->shower_stops, watching ? 0 : 1);
+    EXPECT_TRUE(calls->gone);
+    leg_.reset();
+  }
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ class SpySurface final : public SessionSurface {
 
 class SitzungFixture : public net::test::NetFixture {
  protected:
-  std::unique_ptr<tSitzung> Make(ScreenSeam* screen = nullptr, FunctionModules modules = {}) {
+  std::unique_ptr<tSitzung> Make(std::unique_ptr<ScreenSeam> screen = nullptr,
+                                 FunctionModules modules = {}) {
     SitzungParts parts{.reactor = reactor_,
                        .registry = registry_,
                        .clock = clock_,
@@ -78,7 +79,7 @@ class SitzungFixture : public net::test::NetFixture {
                        .surface = surface_,
                        .post_session_ended = [this](bool restart) { posts_.push_back(restart); },
                        .log = [this](std::string_view line) { lines_.emplace_back(line); },
-                       .screen = screen,
+                       .screen = std::move(screen),
                        .modules = modules,
                        .options = {}};
     parts.options.listen_address = "127.0.0.1";

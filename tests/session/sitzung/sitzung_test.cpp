@@ -4,7 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 #include "mediation/objects/teilnehmer_info.h"
+#include "platform/x11_input/fake_hot_key_registry.h"
+#include "session/sitzung/session_hot_keys.h"
 #include "session/sitzung/session_report.h"
 #include "sitzung_fixture.h"
 
@@ -224,6 +229,29 @@ TEST(SessionReport, StatisticsAndCommentsInTheReport) {
   EXPECT_EQ(info.received.total, 410);
   EXPECT_EQ(info.latency, 40);
   EXPECT_EQ(info.gross_bandwidth, 7560);
+}
+
+TEST(SessionHotKeys, EachKeySetTakesItsCombinationsUnderItsIds) {
+  using Keys = std::map<int, std::pair<int, int>>;
+  struct Case {
+    const char* name;
+    HotKeySettings settings;
+    Keys expected;
+  };
+  const Case cases[] = {
+      {"two keys", {122, 0b0101, 123, 0b1000}, {{0, {122, 0}}, {2, {122, 2}}, {67, {123, 3}}}},
+      {"no second key", {122, 0b0011, 0, 0b1111}, {{0, {122, 0}}, {1, {122, 1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::FakeHotKeyRegistry registry;
+    RegisterShowKeys(registry, c.settings);
+    RegisterSecondKeys(registry, c.settings);
+    EXPECT_EQ(registry.keys(), c.expected);
+    UnregisterShowKeys(registry);
+    UnregisterSecondKeys(registry);
+    EXPECT_THAT(registry.keys(), IsEmpty());
+  }
 }
 
 TEST_F(SitzungTest, GrantingRegistersTheShowKeysAndWithdrawingRemovesThem) {
