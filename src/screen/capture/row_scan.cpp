@@ -103,7 +103,9 @@ ScanStop RowScan::Run(BasisShower& shower, ScreenSource& source, int width, int 
     }
   }
 
-  if (!fine_) {
+  // A pass the size limit stopped was busy. In fine mode the limit may leave no room for even
+  // one fine row; staying in fine mode would then send no row at all.
+  if (!fine_ || stop == ScanStop::kFull) {
     quiet_ = 0;
   } else if (shower.size() < settings.budget / 3) {
     quiet_ = std::min(quiet_ + 1, kQuietPassesForFine);

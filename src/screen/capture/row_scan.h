@@ -7,8 +7,8 @@
 // update's hard size limit (kFull), after 200 ms (kTime), or once it has advanced over the whole
 // height (kComplete). Only a complete pass moves the sampling phase on (0, 9, 2, 11, ... 7) and
 // counts as quiet when it stayed below a third of the budget; after five quiet passes the scan
-// adds exact-colour (fine) records, and any busy pass or failed fine record falls back to cube
-// colours.
+// adds exact-colour (fine) records, and any busy pass (including one the hard limit stopped) or
+// failed fine record falls back to cube colours.
 //
 // The state (current row, fine mode, quiet-pass count, completion status) persists across
 // updates; Reset() returns to the state after a re-initialise. Not thread-safe; the capture

@@ -9,12 +9,10 @@ namespace {
 
 constexpr std::chrono::milliseconds kOptionWait{100000};
 constexpr std::chrono::milliseconds kStillWait{10000};
-// The watcher's input events waiting for the next cycle; more is dropped.
-constexpr std::size_t kMaxInputBytes = 1 << 20;
-constexpr std::size_t kWatcherHeader = 4;
+// The watcher's input events waiting for the next cycle; more are dropped.
+constexpr std::size_t kMaxInputEvents = 1 << 18;
 constexpr int kMaxCursorSide = 128;
-// Build numbers and versions that switch codec features.
-constexpr int kBase27FromBuild = 487;
+// The first screen module version with the block codec.
 constexpr int kBlockFromVersion = 2;
 constexpr std::size_t kSmallUpdate = 1000;
 constexpr int kQuietBlockUpdates = 5;
@@ -56,13 +54,11 @@ void ShowWorker::SetPacing(const Pacing& pacing, std::size_t room) {
   next_.room = room;
 }
 
-std::span<const std::uint8_t> ShowWorker::NextChunk(std::span<const std::uint8_t> watcher_data) {
-  if (watcher_data.size() > kWatcherHeader) {
-    const std::size_t n = std::min(watcher_data.size() - kWatcherHeader,
-                                   kMaxInputBytes - std::min(kMaxInputBytes, input_owner_.size()));
-    input_owner_.insert(input_owner_.end(), watcher_data.begin() + kWatcherHeader,
-                        watcher_data.begin() + static_cast<std::ptrdiff_t>(kWatcherHeader + n));
-  }
+std::span<const std::uint8_t> ShowWorker::NextChunk(std::span<const std::uint32_t> events) {
+  const std::size_t n =
+      std::min(events.size(), kMaxInputEvents - std::min(kMaxInputEvents, input_owner_.size()));
+  input_owner_.insert(input_owner_.end(), events.begin(),
+                      events.begin() + static_cast<std::ptrdiff_t>(n));
   if (chunk_pos_ < chunks_.size()) return chunks_[chunk_pos_++];
   if (!spy_->IsIdle()) return {};
   Handover();
@@ -152,15 +148,14 @@ void ShowWorker::Reinit(const ScreenGeometry& geometry, bool block) {
 }
 
 void ShowWorker::UpdateCycle(const ScreenGeometry& g) {
-  if (input_ && !input_cycle_.empty()) input_(input_cycle_);
+  if (input_) input_(input_cycle_);
   input_cycle_.clear();
 
   const bool block = cycle_.peer.block_codec && cycle_.peer.desk_version >= kBlockFromVersion &&
                      (settings_.method == CompressionMethod::kKN1 ||
                       settings_.method == CompressionMethod::kKN2 || cycle_.block_wanted);
   const bool compress = cycle_.pacing.compression_allowed && !block;
-  set_fine_form(cycle_.peer.build >= kBase27FromBuild ? FineLiteralForm::kBase27
-                                                      : FineLiteralForm::k15Bit);
+  set_fine_form(FineLiteralFormForBuild(cycle_.peer.build));
 
   BeginUpdate();
   if (cycle_.reinit || NeedsReinit(g, block)) Reinit(g, block);

@@ -6,15 +6,15 @@
 // How a program shares its screen:
 //
 //   ShowWorker worker(source, clock, settings, [&](auto f) { reactor.Post(std::move(f)); });
-//   // for every record from the watcher (and once with no data when showing starts):
-//   worker.SetPacing(ComputePacing({stats.Throughput(), stats.BaseLatencyMs(), ...}));
-//   std::span<const std::uint8_t> chunk = worker.NextChunk(watcher_data);
-//   stats.Sent(chunk.size()); send chunk as the screen-data record (empty when busy)
+//   // for every record from the watcher (and once with no events when showing starts):
+//   worker.SetPacing(pacing, room);  // the session's budget for the next update
+//   std::span<const std::uint8_t> chunk = worker.NextChunk(decoded_watcher_events);
+//   send chunk as the screen-data record (empty when busy)
 //
 // Threads. Every public member is called from the owner's (session) thread. The capture thread
 // runs the cycles; the two hand over through the spy thread's idle and go events: while idle is
-// set the owner swaps the output buffers and input streams and copies its requests (pacing,
-// peer, options) into the cycle's copy; the cycle touches only its own buffer and stream. After
+// set the owner swaps the output buffers and input queues and copies its requests (pacing,
+// peer, options) into the cycle's copy; the cycle touches only its own buffer and queue. After
 // each cycle the worker posts `update_ready` through `post`, the only way the capture thread
 // reaches the owner, so the owner may push the next chunk without waiting for the watcher.
 //
@@ -55,7 +55,7 @@ struct ShowSettings {
 
 // What the session learnt about the watcher's program.
 struct PeerInfo {
-  int build = 0;             // peer build: fine literal form (above 486: base 27)
+  int build = 0;             // peer build: fine literal form (FineLiteralFormForBuild)
   int desk_version = 1;      // agreed screen module version: block codec from 2, its level
   bool block_codec = false;  // the watcher decodes the block codec
 };
@@ -63,8 +63,9 @@ struct PeerInfo {
 class ShowWorker : private BasisShower {
  public:
   using Poster = std::function<void(std::function<void()>)>;
-  // Replays the watcher's queued input events (4 bytes each) on the capture thread.
-  using InputReplayer = std::function<void(std::span<const std::uint8_t>)>;
+  // Replays the watcher's input events on the capture thread, once every update cycle, with no
+  // events when none came (so the replay also sees local pointer moves and a withdrawn grant).
+  using InputReplayer = std::function<void(std::span<const std::uint32_t>)>;
 
   // Starts the capture thread and requests the first update. `source` and `clock` must outlive
   // the worker; `post` must accept calls from the capture thread.
@@ -78,11 +79,11 @@ class ShowWorker : private BasisShower {
   // Budget and compression for the next update; `room` bounds its size in bytes.
   void SetPacing(const Pacing& pacing, std::size_t room = kMaxInflated);
 
-  // Takes the watcher's answer (its first 4 bytes are skipped, the rest are input events) and
-  // returns the next bytes to send: the rest of the update being sent, or, once that is done,
-  // the finished next update. Empty when the capture thread is still busy (send an empty
-  // record then). The span stays valid until the next call.
-  std::span<const std::uint8_t> NextChunk(std::span<const std::uint8_t> watcher_data);
+  // Queues the input events of the watcher's answer for the next cycle and returns the next
+  // bytes to send: the rest of the update being sent, or, once that is done, the finished next
+  // update. Empty when the capture thread is still busy (send an empty record then). The span
+  // stays valid until the next call.
+  std::span<const std::uint8_t> NextChunk(std::span<const std::uint32_t> events);
 
   // A shower option from the watcher: 2 asks for the block codec, -1 keeps the codec; any value
   // re-initialises both ends. Returns false when the thread did not become idle in time.
@@ -103,7 +104,6 @@ class ShowWorker : private BasisShower {
   int height() const { return height_; }
   bool idle() const { return spy_->IsIdle(); }
   bool WaitIdle(std::chrono::milliseconds limit) { return spy_->WaitIdle(limit); }
-  const RowScan& scan() const { return scan_; }
   // How busy the line is, for the activity display, from the update last handed out: 4 quiet,
   // 3 (block codec from level 2) small, 1 busy. With the block codec from level 2 an update
   // under 1000 bytes counts as quiet only after more than five such updates in a row.
@@ -143,7 +143,7 @@ class ShowWorker : private BasisShower {
 
   // Owner's side.
   Request next_;
-  Bytes input_owner_;
+  std::vector<std::uint32_t> input_owner_;
   std::vector<Bytes> chunks_;
   std::size_t chunk_pos_ = 0;
   Output sending_;
@@ -152,7 +152,7 @@ class ShowWorker : private BasisShower {
 
   // Capture thread's side (touched by the owner only while idle).
   Request cycle_;
-  Bytes input_cycle_;
+  std::vector<std::uint32_t> input_cycle_;
   Output building_;
   RowScan scan_;
   ScanStop last_stop_ = ScanStop::kComplete;

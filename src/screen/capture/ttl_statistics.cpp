@@ -3,18 +3,14 @@
 namespace kx::screen {
 
 void TTLStatistics::Sent(std::size_t bytes) {
-  sent_.Add(static_cast<std::int64_t>(bytes));
   last_send_ms_ = clock_.MonotonicMs();
   current_bytes_ = bytes;
 }
 
 void TTLStatistics::Received(std::size_t bytes) {
-  received_.Add(static_cast<std::int64_t>(bytes));
   current_bytes_ += bytes;
   last_bytes_ = current_bytes_;
   last_ms_ = clock_.MonotonicMs() - last_send_ms_;
-  trip_bytes_.Add(static_cast<std::int64_t>(last_bytes_));
-  trip_ms_.Add(last_ms_);
   regression_.Add(static_cast<double>(last_bytes_), static_cast<double>(last_ms_));
   current_bytes_ = 0;
 }

@@ -10,7 +10,6 @@
 
 #include "platform/clock.h"
 #include "screen/capture/lineare_regression.h"
-#include "screen/capture/statistik_value.h"
 
 namespace kx::screen {
 
@@ -30,18 +29,8 @@ class TTLStatistics {
   std::size_t last_round_trip_bytes() const { return last_bytes_; }
   std::int64_t last_round_trip_ms() const { return last_ms_; }
 
-  const StatistikValue& sent_sizes() const { return sent_; }
-  const StatistikValue& received_sizes() const { return received_; }
-  const StatistikValue& round_trip_bytes() const { return trip_bytes_; }
-  const StatistikValue& round_trip_ms() const { return trip_ms_; }
-  const LineareRegression& regression() const { return regression_; }
-
  private:
   const platform::MonotonicClock& clock_;
-  StatistikValue sent_;
-  StatistikValue received_;
-  StatistikValue trip_bytes_;
-  StatistikValue trip_ms_;
   LineareRegression regression_;
   std::int64_t last_send_ms_ = 0;
   std::size_t current_bytes_ = 0;

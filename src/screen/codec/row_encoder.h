@@ -21,6 +21,11 @@ namespace kx::screen {
 // plain 15-bit form.
 enum class FineLiteralForm { kBase27, k15Bit };
 
+// The form a peer of build `build` understands: base 27 from build 487 on.
+constexpr FineLiteralForm FineLiteralFormForBuild(int build) {
+  return build > 486 ? FineLiteralForm::kBase27 : FineLiteralForm::k15Bit;
+}
+
 enum class FineRowResult {
   kUnchanged,      // no word of the row differs: nothing written
   kWritten,        // the fine record covers every differing pixel

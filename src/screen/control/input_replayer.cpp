@@ -15,13 +15,14 @@ InputReplayer::InputReplayer(InputInjector& injector, ReplayHost& host, ArrowDis
       settings_(settings),
       keyboard_(injector, host, settings.keys) {}
 
-void InputReplayer::NoteLocalPointer() {
+ScreenPoint InputReplayer::NoteLocalPointer() {
   const ScreenPoint now = injector_.QueryPointer().position;
   if (pointer_after_replay_ &&
       std::abs(now.x - pointer_after_replay_->x) + std::abs(now.y - pointer_after_replay_->y) >
           kLocalMoveThreshold) {
     local_move_ms_ = clock_.MonotonicMs();
   }
+  return now;
 }
 
 bool InputReplayer::LocalUserMoving() const {
@@ -29,13 +30,14 @@ bool InputReplayer::LocalUserMoving() const {
 }
 
 BatchResult InputReplayer::ReplayBatch(std::span<const std::uint32_t> events) {
-  NoteLocalPointer();
+  const ScreenPoint before = NoteLocalPointer();
   BatchResult result;
   for (std::uint32_t word : events) {
     if (Replay(InputEvent(word))) result.acted = true;
   }
   // Compared with at the next cycle: only what moved the pointer after our own input counts.
-  pointer_after_replay_ = injector_.QueryPointer().position;
+  // Without events nothing of ours moved it, so the first query stands (one round trip a cycle).
+  pointer_after_replay_ = events.empty() ? before : injector_.QueryPointer().position;
   result.pause = result.acted && settings_.pause_after_input;
   return result;
 }

@@ -63,8 +63,6 @@ class InputReplayer {
   // button still down, at the pointer's current position.
   void ReleaseAll(bool buttons);
 
-  const ShowerKeyboard& keyboard() const { return keyboard_; }
-
  private:
   struct Buttons {
     bool left = false;
@@ -72,7 +70,8 @@ class InputReplayer {
     bool middle = false;
   };
 
-  void NoteLocalPointer();
+  // Notes a local move since the last batch and returns where the pointer is now.
+  ScreenPoint NoteLocalPointer();
   bool ReplayPointer(InputEvent event);
   bool ReplayCommand(int number);
   bool LocalUserMoving() const;

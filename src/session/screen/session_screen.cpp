@@ -10,15 +10,13 @@
 #include "screen/control/arrow_display.h"
 #include "screen/control/input_replayer.h"
 #include "screen/control/replay_host.h"
+#include "screen/control/watcher_data.h"
 
 namespace kx::session::screen {
 namespace {
 
 namespace ks = kx::screen;
 namespace kc = kx::screen::control;
-
-// Builds above this one write fine literals in base 27.
-constexpr std::int32_t kLastFifteenBitBuild = 486;
 
 // The whole desktop is shared and open to input; only the grant decides.
 class WholeDesktopHost final : public kc::ReplayHost {
@@ -59,19 +57,14 @@ class SessionScreen::Replay {
         replayed_(replayed),
         replayer_(injector, host_, arrows ? *arrows : no_arrows_, clock, settings) {}
 
-  void Batch(std::span<const std::uint8_t> bytes) {
+  // Every update cycle, also without events: a withdrawn grant releases what the watcher held
+  // without waiting for its next input.
+  void Batch(std::span<const std::uint32_t> events) {
     const bool granted = granted_;
     if (was_granted_ && !granted) replayer_.ReleaseAll(true);
     was_granted_ = granted;
-    words_.clear();
-    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-      words_.push_back(static_cast<std::uint32_t>(bytes[i]) |
-                       static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
-                       static_cast<std::uint32_t>(bytes[i + 2]) << 16 |
-                       static_cast<std::uint32_t>(bytes[i + 3]) << 24);
-    }
-    const kc::BatchResult result = replayer_.ReplayBatch(words_);
-    if (granted) replayed_ += words_.size();
+    const kc::BatchResult result = replayer_.ReplayBatch(events);
+    if (granted) replayed_ += events.size();
     // The next capture should show what the input did.
     if (result.pause) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -85,7 +78,6 @@ class SessionScreen::Replay {
   const std::atomic<bool>& granted_;
   std::atomic<std::uint64_t>& replayed_;
   kc::InputReplayer replayer_;
-  std::vector<std::uint32_t> words_;
   bool was_granted_ = false;
 };
 
@@ -113,7 +105,7 @@ void SessionScreen::StartShower() {
   }
   ks::ShowWorker::InputReplayer input;
   if (replay_)
-    input = [replay = replay_.get()](std::span<const std::uint8_t> b) { replay->Batch(b); };
+    input = [replay = replay_.get()](std::span<const std::uint32_t> e) { replay->Batch(e); };
   worker_ = std::make_unique<ks::ShowWorker>(*source_, clock_, ks::ShowSettings{}, post_,
                                              std::function<void()>{}, std::move(input));
   ks::PeerInfo peer;
@@ -139,7 +131,13 @@ std::vector<std::uint8_t> SessionScreen::Chunk(std::span<const std::uint8_t> wat
   // Before the next cycle starts: the size is read only while the capture thread is idle.
   ReportProgress();
   worker_->SetPacing(ks::Pacing{room, true}, room);
-  const std::span<const std::uint8_t> chunk = worker_->NextChunk(watcher_data);
+  // A payload that does not decode is dropped whole: its words cannot be trusted to line up.
+  events_.clear();
+  const kc::WatcherDataError error = kc::DecodeWatcherData(watcher_data, events_);
+  if (error != kc::WatcherDataError::kNone) {
+    Log("screen: bad input from the peer: " + std::string(kc::ToString(error)));
+  }
+  const std::span<const std::uint8_t> chunk = worker_->NextChunk(events_);
   return {chunk.begin(), chunk.end()};
 }
 
@@ -176,8 +174,7 @@ void SessionScreen::StopShower() {
 void SessionScreen::StartViewer() {
   watching_ = true;
   if (view_) {
-    view_->StartWatching(agreed_build_ > kLastFifteenBitBuild ? ks::FineLiteralForm::kBase27
-                                                              : ks::FineLiteralForm::k15Bit);
+    view_->StartWatching(ks::FineLiteralFormForBuild(agreed_build_));
   }
   if (observer_.watching) observer_.watching();
 }

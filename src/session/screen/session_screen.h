@@ -3,10 +3,11 @@
 // whichever role the session gives this side.
 //
 // Showing: a ShowWorker captures `source` on its own thread and hands out one update at a time
-// for each record of the watcher; the watcher's input events are replayed on that capture thread
-// through an InputReplayer over `injector`, as far as the grant allows: without it keys and
-// clicks are dropped (a held left button only points). Losing the grant releases whatever the
-// watcher still held.
+// for each record of the watcher; the watcher's input events (a payload that does not decode is
+// logged and dropped) are replayed on that capture thread through an InputReplayer over
+// `injector`, as far as the grant allows: without it keys and clicks are dropped (a held left
+// button only points). Losing the grant releases whatever the watcher still held at the next
+// update cycle.
 // Watching: every update goes to the ScreenView; the answer carries the input its WatcherInput
 // queued since.
 //
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "screen/capture/screen_source.h"
@@ -96,6 +98,7 @@ class SessionScreen final : public connection::ScreenFunctions {
   int reported_width_ = 0;
   int reported_height_ = 0;
   std::int32_t agreed_build_ = 0;
+  std::vector<std::uint32_t> events_;  // the watcher's input events of the current record
   bool watching_ = false;
   std::unique_ptr<Replay> replay_;
   std::unique_ptr<kx::screen::ShowWorker> worker_;  // after replay_: stopped first

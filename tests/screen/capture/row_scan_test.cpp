@@ -164,6 +164,20 @@ TEST_F(RowScanTest, FiveQuietPassesSwitchToExactColours) {
   EXPECT_EQ(scan_.completion(), 2);
 }
 
+TEST_F(RowScanTest, RoomTooSmallForAFineRowLeavesFineModeSoRowsStillArrive) {
+  for (int pass = 0; pass < 5; ++pass) Pass();
+  ASSERT_TRUE(scan_.fine_mode());
+  // Room for a coarse row of this width (88 bytes at most) but never for a fine one (256).
+  const ScanSettings small{200, 200};
+  screen_.FillRect(0, 16, kW, 16, 0x000000FF);
+  for (int pass = 0; pass < 10; ++pass) Pass(small);
+  std::vector<PixelWord> row(kW);
+  for (int y = 16; y < 32; ++y) {
+    screen_.ReadRow(y, row);
+    for (int x = 0; x < kW; ++x) ASSERT_EQ(IndexOf(previous_[y * kW + x]), IndexOf(row[x])) << y;
+  }
+}
+
 TEST_F(RowScanTest, BusyPassBeforeFiveResetsTheQuietCount) {
   Pass();
   Pass();

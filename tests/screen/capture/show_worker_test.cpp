@@ -52,7 +52,7 @@ class WorkerRoundTrip : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(worker.WaitIdle(10s));
     const std::vector<PixelWord> expected = worker.previous_frame();
     const int width = worker.width(), height = worker.height();
-    const Bytes update = Copy(worker.NextChunk(Bytes{0, 0, 0, 0}));
+    const Bytes update = Copy(worker.NextChunk({}));
     ASSERT_EQ(watcher.ProcessUpdate(update), UpdateError::kNone) << step;
     bytes_ += update.size();
     ASSERT_EQ(watcher.screen_width(), width) << step;
@@ -129,14 +129,16 @@ TEST_F(WorkerRoundTrip, EveryUpdateFitsTheRoomGiven) {
   BasicWatcher watcher;
   ASSERT_TRUE(worker.WaitIdle(10s));
   ASSERT_EQ(watcher.ProcessUpdate(worker.NextChunk({})), UpdateError::kNone);  // made before
+  // The room, not the far larger budget, stops a pass (the first one with exact colours).
+  bool stopped_by_room = false;
   for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(worker.WaitIdle(10s));
+    stopped_by_room = stopped_by_room || worker.last_stop() == ScanStop::kFull;
     const Bytes update = Copy(worker.NextChunk({}));
     EXPECT_LE(update.size(), 9000u);
     ASSERT_EQ(watcher.ProcessUpdate(update), UpdateError::kNone);
   }
-  ASSERT_TRUE(worker.WaitIdle(10s));
-  EXPECT_EQ(worker.last_stop(), ScanStop::kFull);
+  EXPECT_TRUE(stopped_by_room);
 }
 
 TEST_F(WorkerRoundTrip, ResizeAndOptionReinitialiseBothEnds) {
@@ -180,22 +182,28 @@ TEST(ShowWorker, RequestWhileTheThreadEncodesGetsNothing) {
   EXPECT_FALSE(worker.NextChunk({}).empty());
 }
 
-TEST(ShowWorker, WatcherInputReachesTheCaptureThreadWithoutItsHeader) {
+// The replay runs every cycle, also with no events: it must see a withdrawn grant and local
+// pointer moves while the watcher sends nothing.
+TEST(ShowWorker, WatcherInputReachesTheCaptureThreadOnceAndEveryCycleReplays) {
   kx::testing::FakeClock clock;
   SyntheticScreenSource screen(64, 32);
   std::mutex mutex;
-  Bytes replayed;
-  ShowWorker worker(screen, clock, {}, nullptr, {}, [&](std::span<const std::uint8_t> events) {
+  std::vector<std::uint32_t> replayed;
+  int batches = 0;
+  ShowWorker worker(screen, clock, {}, nullptr, {}, [&](std::span<const std::uint32_t> events) {
     std::lock_guard lock(mutex);
     replayed.insert(replayed.end(), events.begin(), events.end());
+    ++batches;
   });
   ASSERT_TRUE(worker.WaitIdle(10s));
-  worker.NextChunk(Bytes{9, 9, 9, 9, 1, 2, 3, 4});
+  const std::vector<std::uint32_t> events = {0x04030201, 0x0A000013};
+  worker.NextChunk(events);
   ASSERT_TRUE(worker.WaitIdle(10s));
   worker.NextChunk({});
   ASSERT_TRUE(worker.WaitIdle(10s));
   std::lock_guard lock(mutex);
-  EXPECT_EQ(replayed, (Bytes{1, 2, 3, 4}));
+  EXPECT_EQ(replayed, events);
+  EXPECT_EQ(batches, 3);  // the first cycle, the one with the events and the empty one
 }
 
 TEST(ShowWorker, StillImageCapturesWithoutTouchingTheFinishedUpdate) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "screen/capture/synthetic_screen_source.h"
 #include "screen/codec/pixel_tables.h"
 #include "screen/control/pointing_arrow_list.h"
+#include "screen/control/watcher_data.h"
 #include "session/screen/headless_screen_view.h"
 #include "testing/fake_clock.h"
 
@@ -35,8 +37,16 @@ struct Side {
   kc::PointingArrowList arrows;
   HeadlessScreenView view;
   kx::testing::FakeClock clock;
-  SessionScreen screen{clock, [](std::function<void()>) {}, &source, &injector, &view, {}};
+  std::vector<std::string> log;
+  SessionScreen::Observer observer{
+      {}, {}, {}, [this](std::string_view line) { log.emplace_back(line); }};
+  SessionScreen screen{clock, [](std::function<void()>) {}, &source, &injector, &view, observer};
 };
+
+bool Called(Side& side, const std::string& call) {
+  const std::vector<std::string> calls = side.injector.calls();
+  return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
 
 // Whether the watcher's picture holds the shown screen, each pixel exact or as its cube colour.
 bool PictureMatches(const HeadlessScreenView& view, ks::SyntheticScreenSource& source) {
@@ -134,6 +144,51 @@ TEST(SessionScreen, ReplaysWithTheUsersSettings) {
   b.view.input().KeyUp({'J'});
   const std::vector<std::string> expected = {"key 74 down", "key 74 up"};
   ASSERT_TRUE(Exchange(a.screen, b.screen, [&] { return a.injector.calls().size() >= 2; }));
+  EXPECT_EQ(a.injector.calls(), expected);
+}
+
+TEST(SessionScreen, WithdrawnGrantReleasesWhatTheWatcherHoldsWithoutFurtherInput) {
+  Side a(160, 120, 0x00336699);
+  Side b(160, 120, 0x00884422);
+  a.screen.SetControlGranted(true);
+  a.screen.StartShower();
+  b.screen.StartViewer();
+  b.view.input().KeyDown({'K'});
+  b.view.input().Mouse(30, 40, kc::kLeftButtonBit);
+  ASSERT_TRUE(Exchange(a.screen, b.screen,
+                       [&] { return Called(a, "key 75 down") && Called(a, "button 1 at 30,40"); }));
+  // The watcher keeps answering, with no events.
+  a.screen.SetControlGranted(false);
+  EXPECT_TRUE(Exchange(a.screen, b.screen,
+                       [&] { return Called(a, "key 75 up") && Called(a, "button 2 at 0,0"); }));
+}
+
+TEST(SessionScreen, WatcherDataThatDoesNotDecodeIsDroppedWhole) {
+  Side a(160, 120, 0x00336699);
+  a.screen.SetControlGranted(true);
+  a.screen.StartShower();
+  const std::uint32_t k_down = kc::InputEvent::Key('K', false).word();
+  std::vector<std::uint8_t> stray_byte = kc::EncodeWatcherData(std::vector{k_down, k_down});
+  stray_byte.push_back(0x0A);
+  std::vector<std::uint8_t> count_too_high = kc::EncodeWatcherData(std::vector{k_down, k_down});
+  count_too_high[0] = 3;
+  const std::vector<std::uint8_t> too_many =
+      kc::EncodeWatcherData(std::vector<std::uint32_t>(kc::kMaxWatcherEvents + 1, k_down));
+  for (const auto& bad : {stray_byte, count_too_high, too_many, std::vector<std::uint8_t>{1, 0}}) {
+    a.screen.NextUpdate(bad, 20000);
+  }
+  EXPECT_EQ(a.log.size(), 4u);
+
+  // What follows a dropped payload still lines up.
+  const std::vector<std::uint32_t> j = {kc::InputEvent::Key('J', false).word(),
+                                        kc::InputEvent::Key('J', true).word()};
+  std::vector<std::uint8_t> data = kc::EncodeWatcherData(j);
+  for (int round = 0; round < 2000 && a.injector.calls().size() < 2; ++round) {
+    a.screen.NextUpdate(data, 20000);
+    data = kc::EncodeWatcherData({});
+    std::this_thread::sleep_for(2ms);
+  }
+  const std::vector<std::string> expected = {"key 74 down", "key 74 up"};
   EXPECT_EQ(a.injector.calls(), expected);
 }
 
