@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rest = rest.subspan(2);
     const std::size_t take = length < rest.size() ? length : rest.size();
     pair.SendAsParticipant(rest.first(take), form);
-    if (pair.to_participant.last.size() > 65502) __builtin_trap();
+    if (pair.to_participant.last.size() > kx::session::connection::kMaxCycleBytes) {
+      __builtin_trap();
+    }
     rest = rest.subspan(take);
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "foundation/int_text.h"
 #include "session/connection/feature_bits.h"
@@ -22,6 +23,11 @@ constexpr int kStepVideoChatListing = 262;
 constexpr int kStepQueue = 263;
 constexpr int kStepAfterEndMarker = 264;
 constexpr int kStepEnciphering = 265;
+
+// What the records of the peer's cycles may leave queued behind the answers. Before the key
+// check nothing drains the queue, and a cycle of small records can ask for many larger answers,
+// so without a bound a peer could fill the memory without knowing the key.
+constexpr std::size_t kMaxQueuedBytes = 1 << 20;
 
 // Records the recording keeps when this side sends them: kind, must-data flag, direction.
 std::optional<std::pair<bool, int>> SentRecording(std::uint8_t kind) {
@@ -69,14 +75,16 @@ int tClientConnection::HandleCycle(std::uint32_t connection_id, std::span<const 
   connection_id_ = connection_id;
   answer_.Reset();
   answer_full_ = false;
-  if (data.empty()) {
-    // The connection was just made: the end marker alone opens the handshake.
+  const bool first_delivery = !delivered_;
+  delivered_ = true;
+  if (first_delivery && data.empty()) {
+    // The connection was just made: the end marker alone opens the handshake. Any later empty
+    // payload is a cycle too short to read, not a new opening.
     version_offer_outstanding_ = true;
     recording_recheck_ = true;
     Send(sender, false);
     return 0;
   }
-  bool received_handshake = false;
   bool walked = false;
   std::vector<std::uint8_t> payload;
   try {
@@ -84,21 +92,26 @@ int tClientConnection::HandleCycle(std::uint32_t connection_id, std::span<const 
     const CycleStatus status = OpenCycle(cipher_, data, plain_, records_);
     if (status != CycleStatus::kFine) return Refuse(static_cast<int>(status));
     step_ = kStepAfterMarkerCheck;
-    const bool plain = !IsEncipheredCycle(data);
-    std::vector<std::uint8_t> ignored;
-    for (const RecordView& record : records_) {
-      step_ = record.kind;
-      if (plain && key_checked_ && IsFunctionRecord(record.kind)) {
-        ignored.push_back(record.kind);
-        continue;
-      }
-      if (IsHandshakeRecord(record.kind)) received_handshake = true;
-      if (record.kind == static_cast<std::uint8_t>(MsgKind::kVersionOffer)) {
-        version_offer_outstanding_ = false;
-      }
-      Dispatch(record);
-    }
-    if (!ignored.empty()) host_.Log(PlainFunctionRecordsLine(ignored));
+    const bool ending_before = end_after_answer_;
+    bool hello_seen = false;
+    const CycleWalk walk = WalkRecords(
+        records_, IsEncipheredCycle(data), [this] { return key_checked_; },
+        [&](const RecordView& record) {
+          step_ = record.kind;
+          if (record.kind == static_cast<std::uint8_t>(MsgKind::kVersionOffer)) {
+            version_offer_outstanding_ = false;
+          }
+          // One hello per cycle: each asks the mediation server and may show a dialog.
+          if (record.kind == static_cast<std::uint8_t>(MsgKind::kHello) &&
+              std::exchange(hello_seen, true)) {
+            return true;
+          }
+          Dispatch(record);
+          // An end decided by a record of this cycle (a refused hello, a wrong code) ends the
+          // walk: nothing behind that record is acted on.
+          return ending_before || !end_after_answer_;
+        });
+    if (!walk.skipped_line.empty()) host_.Log(walk.skipped_line);
     walked = true;
     step_ = kStepAfterWalk;
     if (version_offer_outstanding_) versions_.ResetAll();
@@ -106,8 +119,8 @@ int tClientConnection::HandleCycle(std::uint32_t connection_id, std::span<const 
     step_ = kStepQueue;
     AppendQueued();
     step_ = kStepAfterEndMarker;
-    const bool encipher = EncipherAnswer(answer_.HoldsRecords(), received_handshake, key_checked_,
-                                         answer_.HoldsFunctionRecord());
+    const bool encipher = EncipherAnswer(answer_.HoldsRecords(), walk.received_handshake,
+                                         key_checked_, answer_.HoldsFunctionRecord());
     step_ = kStepEnciphering;
     payload = answer_.Seal(cipher_, encipher);
   } catch (const std::exception& e) {
@@ -189,6 +202,9 @@ void tClientConnection::Put(MsgKind kind, std::span<const std::uint8_t> data,
     return;
   }
   answer_full_ = true;
+  if (queue_.Bytes() + kRecordHeaderBytes + data.size() > kMaxQueuedBytes) {
+    throw MalformedRecord("answer overflow");
+  }
   queue_.Push(tP2PMessage(kind, data));
 }
 

@@ -8,7 +8,8 @@
 //
 // Calling sequence:
 //   - once the transport connection is made: HandleCycle(id, {}, sender) sends the end marker
-//     alone, which opens the handshake;
+//     alone, which opens the handshake; only this first payload may be empty, a later empty
+//     one is refused (721) like any cycle too short to read;
 //   - then for every received payload: HandleCycle(id, payload, sender); a non-zero result goes
 //     back to the transport, which reports it to the peer; no answer was sent then;
 //   - at any time between cycles the session queues records (Queue, SendPermissions, ...); they
@@ -18,12 +19,17 @@
 //   - No record other than the handshake's (hello, hello answer, version records) is acted on,
 //     and no queued message, name, number or function record goes out, before the peer's hello
 //     passed the version and key check. A failed check (704, 707, 709) sends the refusing hello
-//     answer and then ends the session.
+//     answer and then ends the session. A record whose handling decides such an end is the
+//     last of its cycle to be acted on, and a cycle's second hello is skipped: each hello asks
+//     the mediation server and may show a dialog, before any key is needed.
 //   - After the check, an answer that holds a function record is always enciphered, and a
 //     function record that arrives in a plain cycle is not acted on (one log line per cycle):
 //     a plain cycle needs no key, so anyone on the path could have written it.
 //   - A cycle whose records do not fit its bytes is refused (701) before any handler runs.
-//   - An answer never exceeds kMaxCycleBytes; what does not fit stays queued, in order.
+//   - An answer never exceeds kMaxCycleBytes; what does not fit stays queued, in order. An
+//     answer to the peer's records that would take the queue past 1 MiB fails its cycle (965
+//     "answer overflow"), so no peer can fill the memory; the session's own Queue() always
+//     queues.
 //   - A received Msg_Configuration is not applied; only its keys are logged.
 //
 // Collaborators are borrowed and must outlive the connection. Main thread only.
@@ -73,9 +79,9 @@ class tClientConnection final : private CycleAppender {
                     MediationLink& mediation, SessionFunctions functions, RecordSink& recorder,
                     const platform::MonotonicClock& clock);
 
-  // Handles one received payload (empty: the connection was just made) and sends the answer
-  // through sender. Returns 0, or 701, 721, 722 or 965 (nothing was sent then, and the code
-  // was appended to the end text).
+  // Handles one received payload (the first one empty: the connection was just made) and sends
+  // the answer through sender. Returns 0, or 701, 721, 722 or 965 (nothing was sent then, and
+  // the code was appended to the end text).
   int HandleCycle(std::uint32_t connection_id, std::span<const std::uint8_t> data,
                   CycleSender& sender);
 
@@ -177,6 +183,7 @@ class tClientConnection final : private CycleAppender {
   bool answer_full_ = false;  // a record of this answer was queued for lack of room
 
   std::uint32_t connection_id_ = 0;
+  bool delivered_ = false;  // a payload arrived; only the first may be the empty opening
   bool version_offer_outstanding_ = false;
   bool ignore_next_hello_ = false;
   bool key_checked_ = false;

@@ -26,10 +26,6 @@ std::string VersionDots(const PeerVersion& v) {
          "." + std::to_string(v.build);
 }
 
-std::string_view AsText(std::span<const std::uint8_t> data) {
-  return {reinterpret_cast<const char*>(data.data()), data.size()};
-}
-
 // A key of a peer's configuration string, made safe for one log line.
 std::string LogSafeKey(std::string_view key) {
   constexpr std::size_t kMaxKeyLength = 32;
@@ -423,19 +419,19 @@ void tClientConnection::OnConfiguration(std::span<const std::uint8_t> data) {
 
 void tClientConnection::OnVersionOffer(std::span<const std::uint8_t> data) {
   Put(MsgKind::kVersionList, TextBytes(versions_.OwnList()));
-  versions_.Adopt(AsText(data));
+  versions_.Adopt(BytesText(data));
   ignore_next_hello_ = true;
 }
 
 void tClientConnection::OnVersionList(std::span<const std::uint8_t> data) {
-  versions_.Adopt(AsText(data));
+  versions_.Adopt(BytesText(data));
   Put(MsgKind::kVersionAgreed, TextBytes(versions_.AgreedList()));
   Put(MsgKind::kHello, std::vector<std::uint8_t>(kHelloBytes, 0));
 }
 
 void tClientConnection::OnVersionAgreed(std::span<const std::uint8_t> data) {
   Record(data, Recording{49, true, 1});
-  versions_.AdoptAgreed(AsText(data));
+  versions_.AdoptAgreed(BytesText(data));
 }
 
 }  // namespace kx::session::connection

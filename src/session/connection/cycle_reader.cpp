@@ -43,13 +43,20 @@ bool IsEncipheredCycle(std::span<const std::uint8_t> data) {
   return !data.empty() && data[0] == kEncipheredMark;
 }
 
-std::string PlainFunctionRecordsLine(std::span<const std::uint8_t> kinds) {
-  std::string line = "Plain function record ignored: kind ";
-  for (std::size_t i = 0; i < kinds.size(); ++i) {
-    if (i > 0) line += ",";
-    line += foundation::IntToStr(kinds[i]);
+CycleWalk WalkRecords(std::span<const RecordView> records, bool enciphered,
+                      const std::function<bool()>& key_checked,
+                      const std::function<bool(const RecordView&)>& handle) {
+  CycleWalk walk;
+  for (const RecordView& record : records) {
+    if (!enciphered && IsFunctionRecord(record.kind) && key_checked()) {
+      walk.skipped_line += walk.skipped_line.empty() ? "Plain function record ignored: kind " : ",";
+      walk.skipped_line += foundation::IntToStr(record.kind);
+      continue;
+    }
+    if (IsHandshakeRecord(record.kind)) walk.received_handshake = true;
+    if (!handle(record)) break;
   }
-  return line;
+  return walk;
 }
 
 CycleStatus OpenCycle(foundation::SessionCipher& cipher, std::span<const std::uint8_t> data,

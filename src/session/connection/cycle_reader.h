@@ -10,6 +10,7 @@
 // Bytes in, records out; no I/O. The records point into `plain`, which must outlive them.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,10 +41,21 @@ CycleStatus SplitCycle(std::span<const std::uint8_t> plain, std::vector<RecordVi
 // Whether a received payload is in the enciphered form (starts with the enciphered mark).
 bool IsEncipheredCycle(std::span<const std::uint8_t> data);
 
-// After the key check a function record counts only when its cycle came enciphered: only a
-// holder of the session key can make one, while anyone on the path can write a plain cycle. The
-// receiver skips such records and logs this one line per cycle, listing their kinds in order.
-std::string PlainFunctionRecordsLine(std::span<const std::uint8_t> kinds);
+// What a walk over a cycle's records saw.
+struct CycleWalk {
+  bool received_handshake = false;  // a handshake record was handed on
+  std::string skipped_line;         // the log line for the records left out; empty when none
+};
+
+// Hands the records of an opened cycle to handle, in order, until it returns false. After the
+// key check a function record counts only when its cycle came enciphered: only a holder of the
+// session key can make one, while anyone on the path can write a plain cycle. So while
+// key_checked() holds (asked before each record, since a hello of the same cycle may pass the
+// check) such records of a plain cycle are left out, and skipped_line lists their kinds for one
+// log line per cycle.
+CycleWalk WalkRecords(std::span<const RecordView> records, bool enciphered,
+                      const std::function<bool()>& key_checked,
+                      const std::function<bool(const RecordView&)>& handle);
 
 // Deciphers (when the first byte is the enciphered mark) or copies data into plain, then
 // checks and splits it. Fills plain and records only as far as they are valid.

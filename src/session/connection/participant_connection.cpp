@@ -8,12 +8,6 @@
 
 namespace kx::session::connection {
 
-namespace {
-std::string_view AsText(std::span<const std::uint8_t> data) {
-  return {reinterpret_cast<const char*>(data.data()), data.size()};
-}
-}  // namespace
-
 tParticipantConnection::tParticipantConnection(ParticipantSettings settings,
                                                foundation::SessionCipher& cipher,
                                                versions::VersionsHolder& versions,
@@ -31,31 +25,27 @@ int tParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycl
   answer_.Reset();
   const CycleStatus status = OpenCycle(cipher_, data, plain_, records_);
   if (status != CycleStatus::kFine) return static_cast<int>(status);
-  bool received_handshake = false;
+  CycleWalk walk;
   try {
     if (stage_ == Stage::kStart) {
       Put(MsgKind::kVersionOffer, TextBytes(versions_.OwnList()));
       Put(MsgKind::kHello, EncodeHello(HelloRecord{settings_.own_version, CheckBlock{}}));
       stage_ = Stage::kOffered;
     }
-    const bool plain = !IsEncipheredCycle(data);
-    std::vector<std::uint8_t> ignored;
-    for (const RecordView& record : records_) {
-      if (plain && key_checked_ && IsFunctionRecord(record.kind)) {
-        ignored.push_back(record.kind);
-        continue;
-      }
-      if (IsHandshakeRecord(record.kind)) received_handshake = true;
-      Dispatch(record);
-    }
-    if (!ignored.empty() && settings_.log) settings_.log(PlainFunctionRecordsLine(ignored));
+    walk = WalkRecords(
+        records_, IsEncipheredCycle(data), [this] { return key_checked_; },
+        [this](const RecordView& record) {
+          Dispatch(record);
+          return true;
+        });
+    if (!walk.skipped_line.empty() && settings_.log) settings_.log(walk.skipped_line);
   } catch (const std::exception&) {
     answer_.Reset();
     return 965;
   }
-  const bool encipher =
-      EncipherAnswer(answer_.HoldsRecords(), received_handshake || answer_.HoldsHandshakeRecord(),
-                     key_checked_, answer_.HoldsFunctionRecord());
+  const bool encipher = EncipherAnswer(answer_.HoldsRecords(),
+                                       walk.received_handshake || answer_.HoldsHandshakeRecord(),
+                                       key_checked_, answer_.HoldsFunctionRecord());
   const std::vector<std::uint8_t> payload = answer_.Seal(cipher_, encipher);
   sender.SendCycle(payload);
   return 0;
@@ -72,7 +62,7 @@ void tParticipantConnection::Dispatch(const RecordView& record) {
       OnVersionList(data);
       return;
     case MsgKind::kVersionAgreed:
-      versions_.AdoptAgreed(AsText(data));
+      versions_.AdoptAgreed(BytesText(data));
       return;
     default:
       break;
@@ -163,7 +153,7 @@ void tParticipantConnection::OnHelloAnswer(std::span<const std::uint8_t> data) {
 
 void tParticipantConnection::OnVersionList(std::span<const std::uint8_t> data) {
   if (stage_ != Stage::kOffered) return;
-  versions_.Adopt(AsText(data));
+  versions_.Adopt(BytesText(data));
   Put(MsgKind::kVersionAgreed, TextBytes(versions_.AgreedList()));
   HelloRecord hello{settings_.own_version, CheckText(settings_.session_number)};
   cipher_.Encipher(hello.check);

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "net/transport/transport_packet.h"
+
 namespace kx::session::connection {
 
 // Record kinds.
@@ -76,7 +78,7 @@ inline constexpr std::array<std::uint8_t, 4> kEndMarker = {0x4B, 0x58, 0x43, 0x4
 static_assert(kEndMarker[0] != kEncipheredMark);
 
 // A whole cycle, enciphered form included, must fit one data packet of the transport.
-inline constexpr std::size_t kMaxCycleBytes = 65502;
+inline constexpr std::size_t kMaxCycleBytes = net::kMaxDataPayloadBytes;
 inline constexpr std::size_t kRecordHeaderBytes = 3;
 // The largest record data that fits an otherwise empty enciphered cycle; a longer record could
 // never be sent, so it is refused when it is made.

@@ -34,7 +34,6 @@ bool PermissionState::TakePeerWord(std::uint32_t word, bool can_block) {
   peer_can_block_ = (word & kCanBlock) != 0;
   peer_blocked_ = (word & kInputBlocked) != 0;
   peer_echo_ = (word & kSecondBlocking) != 0;
-  peer_further_flag_ = (word & kFurtherFlag) != 0;
   return changed;
 }
 

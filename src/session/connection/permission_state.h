@@ -4,8 +4,8 @@
 //
 // Own bits: 1 grants remote control (and the whiteboard does not take the remote input),
 // 2 own input blocked, 4 grants remote control and can block, 8 asks the peer to block its
-// input, 32 echo of the peer's 64, 64 second blocking state on. Of the peer's word, bits 1, 2, 4,
-// 64 and 512 are kept. Main thread only.
+// input, 32 echo of the peer's 64, 64 second blocking state on. Of the peer's word, bits 1, 2, 4
+// and 64 are used. Main thread only.
 
 #include <cstdint>
 
@@ -19,7 +19,6 @@ class PermissionState {
   static constexpr std::uint32_t kRequestBlock = 8;
   static constexpr std::uint32_t kEchoSecond = 32;
   static constexpr std::uint32_t kSecondBlocking = 64;
-  static constexpr std::uint32_t kFurtherFlag = 512;
 
   // The own word. grants: this side grants remote control; whiteboard_allows: no whiteboard
   // takes the remote user's input; can_block: the system can block local input and it is
@@ -42,7 +41,6 @@ class PermissionState {
   bool InputBlocked() const { return blocked_; }
   bool SecondBlocking() const { return second_blocking_; }
   bool RequestBlock() const { return request_block_; }
-  bool PeerCanBlock() const { return peer_can_block_; }
   bool PeerBlocked() const { return peer_blocked_; }
 
  private:
@@ -53,7 +51,6 @@ class PermissionState {
   bool peer_can_block_ = false;
   bool peer_blocked_ = false;
   bool peer_echo_ = false;
-  bool peer_further_flag_ = false;
 };
 
 }  // namespace kx::session::connection

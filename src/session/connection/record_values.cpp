@@ -32,8 +32,11 @@ std::vector<std::uint8_t> TextBytes(std::string_view utf8) {
 }
 
 std::string BytesText(std::span<const std::uint8_t> data) {
-  return foundation::Win1252ToUtf8(
-      std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  return foundation::Win1252ToUtf8(AsText(data));
+}
+
+std::string_view AsText(std::span<const std::uint8_t> data) {
+  return {reinterpret_cast<const char*>(data.data()), data.size()};
 }
 
 }  // namespace kx::session::connection

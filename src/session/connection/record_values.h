@@ -26,5 +26,7 @@ std::uint32_t ReadU32(std::span<const std::uint8_t> data, std::size_t offset = 0
 // A UTF-8 text as the Windows-1252 bytes of a record, and back.
 std::vector<std::uint8_t> TextBytes(std::string_view utf8);
 std::string BytesText(std::span<const std::uint8_t> data);
+// The record's bytes as they are, undecoded: for readers that look only at ASCII characters.
+std::string_view AsText(std::span<const std::uint8_t> data);
 
 }  // namespace kx::session::connection

@@ -74,6 +74,27 @@ TEST_F(AnswerLimitsTest, LargeScreenAnswerLeavesRoomOnlyForWhatFits) {
   EXPECT_THAT(Deliveries(pair, 6), ElementsAre('a', 'b', 'c', 'd'));
 }
 
+TEST_F(AnswerLimitsTest, PeerCannotQueueAnswersWithoutBound) {
+  // Before the key check nothing drains the queue, and every empty version list asks for an
+  // agreed list and a hello: one full cycle of them would queue more than 1 MiB.
+  PeerPair pair;
+  pair.Open();
+  const std::vector<testing::ProbedRecord> lists(
+      21800, {static_cast<std::uint8_t>(MsgKind::kVersionList), {}});
+  const Bytes cycle = testing::PlainCycle(lists);
+  ASSERT_LE(cycle.size(), kMaxCycleBytes);
+  testing::LastCycle sink;
+  EXPECT_EQ(pair.consultant->HandleCycle(PeerPair::kConnectionId, cycle, sink), 965);
+  EXPECT_EQ(pair.host.end_text, " (965.48) answer overflow");
+  EXPECT_EQ(sink.sent, 0);
+  const std::size_t queued = pair.consultant->QueuedCount();
+  EXPECT_EQ(pair.consultant->HandleCycle(PeerPair::kConnectionId, cycle, sink), 965);
+  EXPECT_EQ(pair.consultant->QueuedCount(), queued);
+  // The session's own records still queue.
+  pair.consultant->SendPermissions();
+  EXPECT_EQ(pair.consultant->QueuedCount(), queued + 1);
+}
+
 TEST(P2PMessageTest, RefusesDataNoCycleCouldCarry) {
   EXPECT_NO_THROW(tP2PMessage(MsgKind::kChat, Bytes(kMaxRecordData)));
   EXPECT_THROW(tP2PMessage(MsgKind::kChat, Bytes(kMaxRecordData + 1)), std::length_error);

@@ -73,6 +73,22 @@ TEST(HandshakeTest, WithoutCodeReachesRunningAndStaysInStepForThousandsOfCycles)
   EXPECT_EQ(pair.host.end_calls, 0);
 }
 
+TEST(HandshakeTest, ModuleNamesBeyondAsciiAgreeOnBothSides) {
+  // Version texts travel as Windows-1252, both ways, so such a name must be decoded on receipt.
+  PeerPair pair;
+  const std::string name = "Bildschirm\xC3\xBC";
+  for (versions::VersionsHolder* holder : {&pair.consultant_versions, &pair.participant_versions}) {
+    versions::ModuleCompatibility& module = holder->Module(name, 0);
+    module.AddVersion(3);
+    module.AddVersion(2);
+  }
+  pair.Open();
+  pair.ExchangeUntilAwaitingCode();
+  ASSERT_EQ(pair.participant->CurrentStage(), Stage::kAwaitingCode);
+  EXPECT_EQ(pair.consultant_versions.CurrentVersion(name), 3);
+  EXPECT_EQ(pair.participant_versions.CurrentVersion(name), 3);
+}
+
 TEST(HandshakeTest, RecordsTheHandshakeAsTheRecordingExpects) {
   PeerPair pair;
   pair.Open();

@@ -26,6 +26,27 @@ using ::testing::StartsWith;
 
 Bytes Text(std::string_view text) { return {text.begin(), text.end()}; }
 
+// Opens the connection and hands the consultant the participant's offer with its zero hello, so
+// the next hello is the one that is checked. Returns the offered list.
+std::string Offered(PeerPair& pair, testing::LastCycle& sink) {
+  pair.Open();
+  const std::string offer = pair.participant_versions.OwnList();
+  EXPECT_EQ(pair.consultant->HandleCycle(
+                PeerPair::kConnectionId,
+                PlainCycle({{47, Text(offer)}, {1, Bytes(kHelloBytes, 0)}}), sink),
+            0);
+  return offer;
+}
+
+// The participant's hello, its check block enciphered with the participant's cipher (right key)
+// or with another.
+Bytes CheckedHello(PeerPair& pair, std::int32_t build, bool right_key) {
+  HelloRecord hello{{4, 1, 0, build}, CheckText(PeerPair::kSessionNumber)};
+  foundation::SessionCipher wrong("another key");
+  (right_key ? pair.participant_cipher : wrong).Encipher(hello.check);
+  return EncodeHello(hello);
+}
+
 struct HelloCase {
   const char* name;
   std::int32_t build;
@@ -46,19 +67,11 @@ TEST_P(HelloCheckTest, AnswersAndActsOnTheCheck) {
   pair.mediation.valid = c.mediation_valid;
   pair.host.end_text = "earlier";
   testing::LastCycle sink;
-  pair.Open();
-  const std::string offer = pair.participant_versions.OwnList();
-  ASSERT_EQ(pair.consultant->HandleCycle(
-                PeerPair::kConnectionId,
-                PlainCycle({{47, Text(offer)}, {1, Bytes(kHelloBytes, 0)}}), sink),
-            0);
-
-  HelloRecord hello{{4, 1, 0, c.build}, CheckText(PeerPair::kSessionNumber)};
-  foundation::SessionCipher wrong("another key");
-  (c.right_key ? pair.participant_cipher : wrong).Encipher(hello.check);
+  const std::string offer = Offered(pair, sink);
   constexpr std::uint8_t kRecording = static_cast<std::uint8_t>(MsgKind::kRecording);
-  const Bytes cycle =
-      PlainCycle({{49, Text(offer)}, {1, EncodeHello(hello)}, {kRecording, U32Bytes(1)}});
+  const Bytes cycle = PlainCycle({{49, Text(offer)},
+                                  {1, CheckedHello(pair, c.build, c.right_key)},
+                                  {kRecording, U32Bytes(1)}});
   ASSERT_EQ(pair.consultant->HandleCycle(PeerPair::kConnectionId, cycle, sink), 0);
 
   const std::vector<ProbedRecord> answer = testing::ProbeCycle(pair, sink.last);
@@ -108,6 +121,36 @@ INSTANTIATE_TEST_SUITE_P(
                       HelloCase{"MediationSessionGone", 1019, true, false, "earlier (709)",
                                 std::string(kServerLostMessage), kHelloRefused, 1}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(HelloCheckTest, SecondHelloOfACycleIsSkipped) {
+  // Each checked hello asks the mediation server and may show a dialog, before any key is
+  // needed: a cycle full of them must not repeat that.
+  PeerPair pair;
+  testing::LastCycle sink;
+  Offered(pair, sink);
+  const Bytes hello = CheckedHello(pair, 1019, true);
+  ASSERT_EQ(pair.consultant->HandleCycle(PeerPair::kConnectionId,
+                                         PlainCycle({{1, hello}, {1, hello}}), sink),
+            0);
+  EXPECT_EQ(pair.mediation.begins, 1);
+  EXPECT_TRUE(pair.consultant->KeyChecked());
+  EXPECT_EQ(pair.host.end_calls, 0);
+  EXPECT_THAT(testing::Kinds(testing::ProbeCycle(pair, sink.last)),
+              ElementsAre(2, 19, 18, 21, 12, 13, 54));
+}
+
+TEST(HelloCheckTest, RefusedHelloIsTheLastRecordActedOn) {
+  PeerPair pair;
+  testing::LastCycle sink;
+  const std::string offer = Offered(pair, sink);
+  // Handshake records are acted on before the key check; behind a refusal they must not be.
+  ASSERT_EQ(pair.consultant->HandleCycle(
+                PeerPair::kConnectionId,
+                PlainCycle({{1, CheckedHello(pair, 1019, false)}, {48, Text(offer)}}), sink),
+            0);
+  EXPECT_THAT(testing::Kinds(testing::ProbeCycle(pair, sink.last)), ElementsAre(2));
+  EXPECT_EQ(pair.host.end_calls, 1);
+}
 
 TEST(HelloCheckTest, WrongKeyedParticipantIsRefusedAndEnds) {
   PeerPair pair(testing::PairOptions{.participant_key = "not the session key"});

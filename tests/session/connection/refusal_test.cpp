@@ -59,11 +59,15 @@ TEST_P(RefusalTest, RefusesWithoutAnswerAndKeepsTheExchangeInStep) {
 
   for (int i = 0; i < 20; ++i) ASSERT_EQ(pair_.Exchange(), 0) << "cycle " << i;
   EXPECT_EQ(testing::ProbeStatus(pair_, pair_.to_participant.last), CycleStatus::kFine);
+  EXPECT_EQ(pair_.consultant_versions.CurrentVersion("CHATVERS"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cycles, RefusalTest,
     ::testing::Values(
+        // Only the connection's first payload is the empty opening; a later one would restart
+        // the handshake on this side alone.
+        RefusalCase{"EmptyAfterTheOpening", {}, 721, " (721)"},
         RefusalCase{"ThreeBytes", {1, 2, 3}, 721, " (721)"},
         RefusalCase{"EncipheredThreeBytes", {7, 1, 2, 3}, 721, " (721)"},
         RefusalCase{"EncipheredGarbage", Bytes(41, 7), 722, " (722)"},

@@ -60,8 +60,12 @@ class FakeHost : public ConnectionHost {
 
 class FakeMediation : public MediationLink {
  public:
-  bool BeginSession() override { return valid; }
+  bool BeginSession() override {
+    ++begins;
+    return valid;
+  }
   bool valid = true;
+  int begins = 0;
 };
 
 class CollectingRecorder : public RecordSink {
