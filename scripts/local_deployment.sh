@@ -107,6 +107,18 @@ fail() {
   exit 1
 }
 
+# fail_see MESSAGE LOG...: fails naming the logs, with the end of each, so that a run whose
+# state folder is gone afterwards (a test's) still shows the cause.
+fail_see() {
+  local message=$1 log
+  shift
+  echo "kx: $message; see $*" >&2
+  for log in "$@"; do
+    [ -f "$log" ] && tail -n 8 -- "$log" | sed "s|^|kx:   $(basename -- "$log"): |" >&2
+  done
+  exit 1
+}
+
 # start NAME LOG COMMAND...: in the background and in a session of its own (a Ctrl+C at the
 # terminal reaches only this script, which then stops the programs in order), output into LOG,
 # marked with the state folder so that a test can find anything left behind.
@@ -200,7 +212,7 @@ mediation_port=$(free_port) || fail "no free port for kx-mediation"
 mediation_url="http://127.0.0.1:$mediation_port/kxserver"
 deploy="$state/deployment"
 "$keygen" --out "$deploy" --contract "$contract" --mediation-url "$mediation_url" \
-  >"$logs/kx-keygen.log" 2>&1 || fail "kx-keygen failed; see $logs/kx-keygen.log"
+  >"$logs/kx-keygen.log" 2>&1 || fail_see "kx-keygen failed" "$logs/kx-keygen.log"
 say "deployment for contract $contract in $deploy"
 
 # ---- 2: relay -----------------------------------------------------------------------------
@@ -210,7 +222,7 @@ start kx-relay "$logs/kx-relay.log" "$relay" --keys "$deploy/server.keys" \
   --listen-tcp 127.0.0.1:0 --listen-http 127.0.0.1:0
 relay_pid=$last_pid
 wait_for 20 "$relay_pid" "kx-relay" has_line "$logs/kx-relay.log" '^listening on ' ||
-  fail "kx-relay did not start; see $logs/kx-relay.log"
+  fail_see "kx-relay did not start" "$logs/kx-relay.log"
 read -r relay_tcp relay_http < <(sed -n 's/^listening on \([^ ]*\) \([^ ]*\)$/\1 \2/p' \
   "$logs/kx-relay.log" | head -n 1)
 say "kx-relay on $relay_tcp (TCP) and $relay_http (HTTP)"
@@ -222,7 +234,7 @@ secret >"$state/consultant.password"
 secret >"$state/session.password"
 admin() {
   "$mediation" "$@" >>"$logs/kx-mediation-setup.log" 2>&1 ||
-    fail "kx-mediation $1 failed; see $logs/kx-mediation-setup.log"
+    fail_see "kx-mediation $1 failed" "$logs/kx-mediation-setup.log"
 }
 admin add-contract --db "$db" --number "$contract" --auth-type 2 --name "Lokale Demo"
 admin add-user --db "$db" --contract "$contract" --user "$consultant" \
@@ -231,7 +243,7 @@ start kx-mediation "$logs/kx-mediation.log" "$mediation" --keys "$deploy/server.
   --db "$db" --listen "127.0.0.1:$mediation_port" --relay-tcp "$relay_tcp" \
   --relay-http "$relay_http"
 wait_for 20 "$last_pid" "kx-mediation" has_line "$logs/kx-mediation.log" '^listening on ' ||
-  fail "kx-mediation did not start; see $logs/kx-mediation.log"
+  fail_see "kx-mediation did not start" "$logs/kx-mediation.log"
 say "kx-mediation on 127.0.0.1:$mediation_port, consultant \"$consultant\"" \
   "(password in $state/consultant.password)"
 
@@ -241,22 +253,24 @@ admin add-planned-session --db "$db" --contract "$contract" --user "$consultant"
   --password-file "$state/session.password" --subject "Lokale Demo"
 session=$(sed -n 's/^planned session \([0-9]*\) added.*/\1/p' "$logs/kx-mediation-setup.log" |
   tail -n 1)
-[ -n "$session" ] || fail "no session number; see $logs/kx-mediation-setup.log"
+[ -n "$session" ] || fail_see "no session number" "$logs/kx-mediation-setup.log"
 say "planned session $session"
 
 # ---- 5: the participant's display ---------------------------------------------------------
 
-# start_display NAME: a virtual X display; sets display to ":N".
+# start_display NAME: a virtual X display; sets display to ":N". An X server resets when its last
+# client leaves and drops clients that connect meanwhile; the readiness probe is such a client,
+# so the display runs with -noreset.
 start_display() {
   local name=$1 number_file="$state/$1.display"
   : >"$number_file"
-  start "$name" "$logs/$name.log" Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp \
+  start "$name" "$logs/$name.log" Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp -noreset \
     9>"$number_file"
   local pid=$last_pid
-  wait_for 20 "$pid" "$name" test -s "$number_file" || fail "Xvfb did not start; see $logs/$name.log"
+  wait_for 20 "$pid" "$name" test -s "$number_file" || fail_see "Xvfb did not start" "$logs/$name.log"
   display=":$(head -n 1 "$number_file")"
   wait_for 20 "$pid" "display $display" xdpyinfo -display "$display" >/dev/null 2>&1 ||
-    fail "display $display does not answer; see $logs/$name.log"
+    fail_see "display $display does not answer" "$logs/$name.log"
 }
 
 start_display xvfb-participant
@@ -270,7 +284,7 @@ xterm_pid=$last_pid
 wait_for 20 "$xterm_pid" "the xterm window" \
   env DISPLAY="$participant_display" xdotool search --onlyvisible --name '^Teilnehmer$' \
   >/dev/null 2>&1 ||
-  fail "xterm did not open; see $logs/xterm.log"
+  fail_see "xterm did not open" "$logs/xterm.log" "$logs/twm.log"
 say "participant's display $participant_display with twm and an xterm"
 
 # ---- 6: the consultant's display ----------------------------------------------------------
@@ -326,7 +340,7 @@ registered() {
   grep -qsE 'Register at Communication Server: +OK' "$kx_logs"/kavalonix*_log.txt
 }
 wait_for 60 "$kavalonix_pid" "kavalonix to sign in and register session $session" registered ||
-  fail "kavalonix did not sign in; see $logs/kavalonix.log and $kx_logs"
+  fail_see "kavalonix did not sign in" "$logs/kavalonix.log" "$kx_logs"/kavalonix*_log.txt
 say "kavalonix signed in as \"$consultant\", session $session (log in $kx_logs)"
 
 # ---- 8: the participant -------------------------------------------------------------------
@@ -343,7 +357,7 @@ HOME="$state/home" DISPLAY="$participant_display" start kx-participant \
 participant_pid=$last_pid
 wait_for 60 "$participant_pid" "the session to connect" \
   has_line "$logs/kx-participant.log" '^handshake done' ||
-  fail "the session did not connect; see $logs/kx-participant.log and $kx_logs"
+  fail_see "the session did not connect" "$logs/kx-participant.log" "$kx_logs"/kavalonix*_log.txt
 say "kx-participant on $participant_display connected ($way), remote control granted"
 echo "ready: session $session connected; Ctrl+C stops"
 
@@ -378,7 +392,7 @@ if [ -n "$screenshot" ]; then
     fi
     mv -f "$current" "$previous"
   done
-  [ -s "$current" ] || [ -s "$previous" ] || fail "no picture of kavalonix; see $logs/kx-window-shot.log"
+  [ -s "$current" ] || [ -s "$previous" ] || fail_see "no picture of kavalonix" "$logs/kx-window-shot.log"
   [ "$settled" -eq 1 ] || echo "kx: the picture did not settle within 30 s; taking the last one" >&2
   [ -s "$current" ] || current=$previous
   mkdir -p "$(dirname "$screenshot")" && mv -f "$current" "$screenshot" ||

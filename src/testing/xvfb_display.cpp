@@ -71,9 +71,11 @@ XvfbDisplay::XvfbDisplay(int width, int height, int depth) : dir_("kx-xvfb-") {
 
   const std::string geometry =
       std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-  const std::vector<std::string> argv = {
-      "Xvfb", "-displayfd", std::to_string(child_fd), "-screen", "0", geometry, "-nolisten",
-      "tcp",  "-auth",      auth_file_.string()};
+  // -noreset: a server resets when its last client leaves and drops clients that connect
+  // meanwhile, and tests connect one client after another.
+  std::vector<std::string> argv = {"Xvfb",    "-displayfd", std::to_string(child_fd),
+                                   "-screen", "0",          geometry};
+  argv.insert(argv.end(), {"-nolisten", "tcp", "-noreset", "-auth", auth_file_.string()});
   std::vector<char*> args;
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);

@@ -195,16 +195,10 @@ class LocalDeploymentViewer : public ::testing::Test {
   std::string window_;
 };
 
-TEST_F(LocalDeploymentViewer, TheViewerShowsTheParticipantsScreen) {
-  // The participant's xterm has the launcher's colour (#1d3b6b); the viewer must show a good
-  // part of it, whatever its scale or codec did to the edges.
-  const auto picture = run_.Scratch() / "viewer.png";
-  ASSERT_EQ(RunToEnd({"/usr/bin/env", "DISPLAY=" + display_,
-                      KX_PROGRAMS_DIR "/kx-window-shot/kx-window-shot", "--window", window_,
-                      picture.string()}),
-            0);
+// The share of `picture` near the participant xterm's colour (#1d3b6b), -1 when it cannot be read.
+double XtermColoured(const std::filesystem::path& picture) {
   QImage image;
-  ASSERT_TRUE(image.load(QString::fromStdString(picture.string()), "PNG"));
+  if (!image.load(QString::fromStdString(picture.string()), "PNG") || image.isNull()) return -1;
   long close = 0;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
@@ -214,7 +208,23 @@ TEST_F(LocalDeploymentViewer, TheViewerShowsTheParticipantsScreen) {
       }
     }
   }
-  EXPECT_GT(close, static_cast<long>(image.width()) * image.height() / 20);
+  return static_cast<double>(close) / (static_cast<double>(image.width()) * image.height());
+}
+
+TEST_F(LocalDeploymentViewer, TheViewerShowsTheParticipantsScreen) {
+  // The viewer must show a good part of the participant's xterm, whatever its scale or codec did
+  // to the edges. It logs its size before the picture has come, so the picture is waited for.
+  const auto picture = run_.Scratch() / "viewer.png";
+  double close = -1;
+  for (int i = 0; i < 30 && close < 0.05; ++i) {
+    if (i > 0) std::this_thread::sleep_for(seconds(1));
+    ASSERT_EQ(RunToEnd({"/usr/bin/env", "DISPLAY=" + display_,
+                        KX_PROGRAMS_DIR "/kx-window-shot/kx-window-shot", "--window", window_,
+                        picture.string()}),
+              0);
+    close = XtermColoured(picture);
+  }
+  EXPECT_GE(close, 0.05) << run_.ConsultantLog();
   ExpectCleanStop(run_);
 }
 
