@@ -30,6 +30,14 @@ ConsultantScreen::ConsultantScreen(platform::Reactor& reactor,
 
 ConsultantScreen::~ConsultantScreen() = default;
 
+void ConsultantScreen::SetLine(const session::sitzung::LineMeasurement& line) {
+  kx::screen::PacingInput pacing;
+  pacing.throughput = line.throughput;
+  pacing.base_latency_ms = line.base_latency_ms;
+  pacing.tcp_connection = line.tcp_connection;
+  screen_->SetLine(pacing);
+}
+
 std::vector<std::uint8_t> ConsultantScreen::FirstUpdate(std::size_t budget) {
   ReadGrant();
   return screen_->FirstUpdate(budget);

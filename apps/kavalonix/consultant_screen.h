@@ -30,7 +30,9 @@ class ConsultantScreen final : public session::sitzung::ScreenSeam {
   // Where the session's remote-control grant is read; until set, control is not granted.
   void SetGrantQuery(std::function<bool()> granted) { granted_ = std::move(granted); }
 
+  void SetLine(const session::sitzung::LineMeasurement& line) override;
   void SetAgreedBuild(std::int32_t build) override { screen_->SetAgreedBuild(build); }
+  std::size_t ScreenBasis() const override { return screen_->ScreenBasis(); }
   void StartShower() override { screen_->StartShower(); }
   std::vector<std::uint8_t> FirstUpdate(std::size_t budget) override;
   std::vector<std::uint8_t> NextUpdate(std::span<const std::uint8_t> watcher_data,

@@ -130,7 +130,7 @@ std::vector<std::uint8_t> SessionScreen::Chunk(std::span<const std::uint8_t> wat
   const std::size_t room = std::min(budget, ks::kMaxInflated);
   // Before the next cycle starts: the size is read only while the capture thread is idle.
   ReportProgress();
-  worker_->SetPacing(ks::Pacing{room, true}, room);
+  worker_->SetPacing(ks::Pacing{room, pacing_.compression_allowed}, room);
   // A payload that does not decode is dropped whole: its words cannot be trusted to line up.
   events_.clear();
   const kc::WatcherDataError error = kc::DecodeWatcherData(watcher_data, events_);

@@ -56,6 +56,9 @@ class SessionScreen final : public connection::ScreenFunctions {
   void SetReplaySettings(const kx::screen::control::ReplaySettings& settings) {
     replay_settings_ = settings;
   }
+  // The line as measured, which sets the update size basis and whether updates are compressed;
+  // until it is given, 20,000 bytes, compressed.
+  void SetLine(const kx::screen::PacingInput& line) { pacing_ = kx::screen::ComputePacing(line); }
   // Whether the watcher may control this side's desktop; any thread.
   void SetControlGranted(bool granted) { granted_ = granted; }
   bool ControlGranted() const { return granted_; }
@@ -63,6 +66,7 @@ class SessionScreen final : public connection::ScreenFunctions {
   bool Watching() const { return watching_; }
 
   void SetAgreedBuild(std::int32_t build) override { agreed_build_ = build; }
+  std::size_t ScreenBasis() const override { return pacing_.budget; }
   void StartShower() override;
   std::vector<std::uint8_t> FirstUpdate(std::size_t budget) override;
   std::vector<std::uint8_t> NextUpdate(std::span<const std::uint8_t> watcher_data,
@@ -98,6 +102,7 @@ class SessionScreen final : public connection::ScreenFunctions {
   int reported_width_ = 0;
   int reported_height_ = 0;
   std::int32_t agreed_build_ = 0;
+  kx::screen::Pacing pacing_{20000, true};
   std::vector<std::uint32_t> events_;  // the watcher's input events of the current record
   bool watching_ = false;
   std::unique_ptr<Replay> replay_;

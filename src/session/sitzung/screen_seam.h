@@ -9,8 +9,17 @@
 
 namespace kx::session::sitzung {
 
+// The line between the two programs as the session measures it.
+struct LineMeasurement {
+  double throughput = 1000000;  // bytes per second
+  double base_latency_ms = 0;
+  bool tcp_connection = true;  // false: through the HTTP tunnel
+};
+
 class ScreenSeam : public connection::ScreenFunctions {
  public:
+  // The line after every cycle; the shower sizes and compresses its updates by it.
+  virtual void SetLine(const LineMeasurement& /*line*/) {}
   // The shower sends a whole picture next (a recording starts).
   virtual void SendFullPicture() {}
   // The shower stops taking remote input (remote control was withdrawn).

@@ -77,6 +77,7 @@ tSitzung::tSitzung(SitzungParts parts)
 tSitzung::~tSitzung() {
   destroying_ = true;
   if (close_timer_ != 0) parts_.reactor.CancelTimer(close_timer_);
+  DropPausedCycle();
   UnregisterShowKeys(parts_.hot_keys);
   UnregisterSecondKeys(parts_.hot_keys);
   // The question outlives this session; its answer must not come back here.
@@ -179,6 +180,7 @@ void tSitzung::OnCallerEvent(int event, std::int64_t value) {
       break;
     case 9:
       statistics_.PacketReceived(value, parts_.clock.MonotonicMs());
+      MeasuredLine();
       break;
     case 10:
       statistics_.PacketSent(value, parts_.clock.MonotonicMs());
@@ -229,6 +231,7 @@ void tSitzung::OnListenerEvent(int event, std::int64_t value) {
       break;
     case 8:
       statistics_.PacketReceived(value, parts_.clock.MonotonicMs());
+      MeasuredLine();
       break;
     case 9:
       statistics_.PacketSent(value, parts_.clock.MonotonicMs());
@@ -332,6 +335,11 @@ void tSitzung::SetConnected(bool connected) {
   if (connected == connected_) return;
   connected_ = connected;
   connection_time_ = parts_.clock.Now();
+}
+
+void tSitzung::MeasuredLine() {
+  screen_.SetLine(
+      {statistics_.Throughput(), statistics_.BaseLatencyMs(), transport_kind_ != "HTTP"});
 }
 
 // ---- Ending ----

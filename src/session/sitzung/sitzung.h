@@ -211,6 +211,8 @@ class tSitzung final : public startup::Session,
   void WaitingStep();
   void Status(const std::string& text);
   void SetConnected(bool connected);
+  // Tells the screen the line as the statistics now see it.
+  void MeasuredLine();
   void PostSessionEnded(bool restart);
   // Closes both transports, gracefully before the third end request. Inside a cycle the close
   // waits for the next dispatch, so the connection that is delivering is never freed under it.
@@ -258,6 +260,9 @@ class tSitzung final : public startup::Session,
   bool AcceptsConnection(const net::tTransport& transport) override;
   int CycleReceived(net::tConnection& connection, std::span<const std::uint8_t> data) override;
   void ConnectionGone(const net::tConnection& connection) override;
+  int RunCycle(net::tConnection& connection, std::span<const std::uint8_t> data);
+  void RunPausedCycle();
+  void DropPausedCycle();
 
   SitzungParts parts_;  // first, so the screen seam it owns outlives everything that calls it
   SessionSurface& surface_;
@@ -291,6 +296,10 @@ class tSitzung final : public startup::Session,
   std::vector<connection::tP2PMessage> early_;  // queued before the peer connection existed
   bool in_cycle_ = false;
   bool replayed_ = false;  // the must-data records went into the current writer
+  // A peer's cycle that came after an idle one waits here for its pause to end.
+  net::tConnection* paused_connection_ = nullptr;
+  std::vector<std::uint8_t> paused_cycle_;
+  platform::Reactor::TimerId pause_timer_ = 0;
 
   // Connection state.
   bool connected_ = false;

@@ -63,6 +63,21 @@ int tSitzung::CycleReceived(net::tConnection& connection, std::span<const std::u
     SetConnected(true);
   }
   if (&connection != active_) return net::caller_error::kSessionRefused;
+  // A peer that sends again before it was answered gets the waiting cycle handled first.
+  RunPausedCycle();
+  // Idle cycles are spaced out instead of spinning as fast as the line allows.
+  const std::int64_t pause = statistics_.IdlePauseMs(konfig_.Get(IntKey::cpub));
+  if (pause <= 0) return RunCycle(connection, data);
+  paused_connection_ = &connection;
+  paused_cycle_.assign(data.begin(), data.end());
+  pause_timer_ = parts_.reactor.StartOneShot(std::chrono::milliseconds(pause), [this] {
+    pause_timer_ = 0;
+    RunPausedCycle();
+  });
+  return 0;
+}
+
+int tSitzung::RunCycle(net::tConnection& connection, std::span<const std::uint8_t> data) {
   connection::ConnectionCycleSender sender(connection);
   in_cycle_ = true;
   const int result = client_->HandleCycle(connection.Id(), data, sender);
@@ -70,8 +85,30 @@ int tSitzung::CycleReceived(net::tConnection& connection, std::span<const std::u
   return result;
 }
 
+void tSitzung::RunPausedCycle() {
+  net::tConnection* connection = paused_connection_;
+  if (connection == nullptr) return;
+  const std::vector<std::uint8_t> data = std::move(paused_cycle_);
+  DropPausedCycle();
+  // Answered as the transport answers a cycle it hands over at once: a connection closed
+  // meanwhile with its stored error, a refused cycle with the refusal.
+  const int result =
+      connection->Closing() ? connection->StoredError() : RunCycle(*connection, data);
+  if (result != 0) {
+    connection->Transport().SendError(connection->LastSocket(), connection->Id(), result);
+  }
+}
+
+void tSitzung::DropPausedCycle() {
+  if (pause_timer_ != 0) parts_.reactor.CancelTimer(pause_timer_);
+  pause_timer_ = 0;
+  paused_connection_ = nullptr;
+  paused_cycle_.clear();
+}
+
 void tSitzung::ConnectionGone(const net::tConnection& connection) {
   if (&connection == active_) active_ = nullptr;
+  if (&connection == paused_connection_) DropPausedCycle();
 }
 
 bool tSitzung::BeginSession() { return parts_.protocol.BeginSession(role_text_, transport_kind_); }

@@ -163,6 +163,22 @@ TEST(SessionScreen, WithdrawnGrantReleasesWhatTheWatcherHoldsWithoutFurtherInput
                        [&] { return Called(a, "key 75 up") && Called(a, "button 2 at 0,0"); }));
 }
 
+TEST(SessionScreen, TheMeasuredLineSetsTheBasisAndAFastLineGoesUncompressed) {
+  Side a(160, 120, 0x00336699);
+  Side b(64, 48, 0x00000000);
+  EXPECT_EQ(a.screen.ScreenBasis(), 20000u);
+  ks::PacingInput slow;
+  slow.throughput = 50000;
+  slow.base_latency_ms = 40;
+  a.screen.SetLine(slow);
+  EXPECT_EQ(a.screen.ScreenBasis(), 8000u);
+  a.screen.SetLine(ks::PacingInput{});  // 1,000,000 bytes per second: no compression
+  EXPECT_EQ(a.screen.ScreenBasis(), 45000u);
+  a.screen.StartShower();
+  b.screen.StartViewer();
+  EXPECT_TRUE(Exchange(a.screen, b.screen, [&] { return PictureMatches(b.view, a.source); }));
+}
+
 TEST(SessionScreen, WatcherDataThatDoesNotDecodeIsDroppedWhole) {
   Side a(160, 120, 0x00336699);
   a.screen.SetControlGranted(true);

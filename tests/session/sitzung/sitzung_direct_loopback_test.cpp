@@ -1,14 +1,15 @@
 // A session whose participant calls its listener directly on 127.0.0.1 (ptpb): the participant
 // program's leg and peer engine against the session object on one reactor, whose fake clock
-// moves only when a test says so. The handshake, first-connected-wins, ending from either side
-// and by force, a recording read back from its file, and the screen role stopped when the session
-// goes.
+// moves only when a test says so. The handshake, first-connected-wins, the pace of idle cycles,
+// ending from either side and by force, a recording read back from its file, and the screen role
+// stopped when the session goes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "loopback_fixture.h"
@@ -25,6 +26,17 @@ struct ScreenCalls {
   int viewer_stops = 0;
   int shower_stops = 0;
   bool gone = false;
+};
+
+// A screen that keeps the line it was last told of.
+class LineScreen final : public ScreenSeam {
+ public:
+  explicit LineScreen(std::shared_ptr<std::optional<LineMeasurement>> line)
+      : line_(std::move(line)) {}
+  void SetLine(const LineMeasurement& line) override { *line_ = line; }
+
+ private:
+  std::shared_ptr<std::optional<LineMeasurement>> line_;
 };
 
 class RecordingScreen final : public ScreenSeam {
@@ -44,10 +56,19 @@ class SitzungDirectLoopback : public LoopbackFixture {
 
   SitzungDirectLoopback() {
     konfig_.Set(config::BoolKey::ptpb, true);
+    // Idle cycles wait on the fake clock, which stands still unless a test moves it.
+    konfig_.Set(config::IntKey::cpub, 0);
     tickets_.Add(kTicket);
   }
 
-  bool Run(const std::function<bool()>& done) override { return RunUntil(done); }
+  bool Run(const std::function<bool()>& done) override {
+    if (!clock_moves_) return RunUntil(done);
+    for (int round = 0; round < 3000 && !done(); ++round) {
+      reactor_.RunOnce(10);
+      clock_.Advance(std::chrono::milliseconds(10));
+    }
+    return done();
+  }
 
   // Starts the session and the participant that calls its listener.
   void Connect(std::unique_ptr<ScreenSeam> screen = nullptr) {
@@ -66,6 +87,8 @@ class SitzungDirectLoopback : public LoopbackFixture {
     config.peks = 1;
     StartParticipant(peer, std::move(config));
   }
+
+  bool clock_moves_ = false;  // 10 ms for every dispatch of Run
 };
 
 TEST_F(SitzungDirectLoopback, TheListenerWinsTheHandshakeCompletesAndCyclesFlow) {
@@ -82,6 +105,21 @@ TEST_F(SitzungDirectLoopback, TheListenerWinsTheHandshakeCompletesAndCyclesFlow)
   EXPECT_EQ(surface_.statuses.back(), "Verbunden ...");
   ASSERT_TRUE(Cycles(20));
   EXPECT_TRUE(posts_.empty());
+}
+
+TEST_F(SitzungDirectLoopback, IdleCyclesKeepTheirIntervalAndTheScreenHearsOfTheLine) {
+  konfig_.Set(config::IntKey::cpub, 100);
+  clock_moves_ = true;
+  const auto line = std::make_shared<std::optional<LineMeasurement>>();
+  Connect(std::make_unique<LineScreen>(line));
+  const std::int64_t start = clock_.MonotonicMs();
+  ASSERT_TRUE(Cycles(10));
+  // The ten cycles start at least 100 ms apart.
+  EXPECT_GE(clock_.MonotonicMs() - start, 9 * 100);
+  ASSERT_TRUE(line->has_value());
+  EXPECT_TRUE((*line)->tcp_connection);
+  EXPECT_GT((*line)->throughput, 0);
+  ASSERT_NO_FATAL_FAILURE(EndFromOneSide(true));
 }
 
 TEST_F(SitzungDirectLoopback, EndingFromEitherSideEndsBothCleanly) {

@@ -1,9 +1,9 @@
-#include "screen/capture/lineare_regression.h"
+#include "session/sitzung/lineare_regression.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace kx::screen {
+namespace kx::session::sitzung {
 
 void LineareRegression::Add(double x, double y) {
   if (pending_) {
@@ -25,4 +25,4 @@ void LineareRegression::Add(double x, double y) {
   pending_ = Point{x, y};
 }
 
-}  // namespace kx::screen
+}  // namespace kx::session::sitzung

@@ -1,14 +1,13 @@
 #pragma once
 // tLineareRegression: a least-squares line y = intercept + slope x through the points added so
 // far, here x = bytes of a round trip and y = its milliseconds, so the slope is milliseconds per
-// byte and the intercept the line's base latency. Like StatistikValue it runs one point behind:
-// a point joins the sums when the next one arrives. While the points cannot define a line (fewer
-// than two, or all with the same x) the slope is 0 and the intercept the mean of y. Not
-// thread-safe.
+// byte and the intercept the line's base latency. It runs one point behind: a point joins the
+// sums when the next one arrives. While the points cannot define a line (fewer than two, or all
+// with the same x) the slope is 0 and the intercept the mean of y. Not thread-safe.
 
 #include <optional>
 
-namespace kx::screen {
+namespace kx::session::sitzung {
 
 class LineareRegression {
  public:
@@ -30,4 +29,4 @@ class LineareRegression {
   double intercept_ = 0;
 };
 
-}  // namespace kx::screen
+}  // namespace kx::session::sitzung
