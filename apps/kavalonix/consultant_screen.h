@@ -31,6 +31,9 @@ class ConsultantScreen final : public session::sitzung::ScreenSeam {
   void SetGrantQuery(std::function<bool()> granted) { granted_ = std::move(granted); }
 
   void SetLine(const session::sitzung::LineMeasurement& line) override;
+  void SetInputNotice(std::function<void()> notice) override {
+    window_.SetInputNotice(std::move(notice));
+  }
   void SetAgreedBuild(std::int32_t build) override { screen_->SetAgreedBuild(build); }
   std::size_t ScreenBasis() const override { return screen_->ScreenBasis(); }
   void StartShower() override { screen_->StartShower(); }

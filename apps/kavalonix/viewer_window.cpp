@@ -52,6 +52,10 @@ QPoint ViewerWindow::RemoteAt(QPointF viewport_point) const {
   return {remote.x, remote.y};
 }
 
+void ViewerWindow::NoteInput() const {
+  if (input_notice_) input_notice_();
+}
+
 bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
   if (!box_) return false;
   switch (event->type()) {
@@ -59,6 +63,7 @@ bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease:
       // Every key goes to the participant, Tab included; none moves the local focus.
       screen::control::FeedKey(input_, *static_cast<QKeyEvent*>(event));
+      NoteInput();
       return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -69,12 +74,14 @@ bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
       const QPoint remote = RemoteAt(mouse.position());
       screen::control::FeedMouse(input_, remote, mouse);
       box_->NotePointerSent({remote.x(), remote.y()});
+      NoteInput();
       return false;  // the box still draws its cursor
     }
     case QEvent::Wheel: {
       if (watched != box_->viewport()) return false;
       const auto& wheel = *static_cast<QWheelEvent*>(event);
       screen::control::FeedWheel(input_, RemoteAt(wheel.position()), wheel);
+      NoteInput();
       return true;
     }
     default:

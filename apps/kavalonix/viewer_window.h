@@ -2,7 +2,9 @@
 // ViewerWindow: the consultant's window onto the participant's screen while the session
 // watches. It holds a WatchPaintBox fed with the screen updates and turns the consultant's keys,
 // mouse and wheel over the picture into remote input (WatcherInput) for the next answer. Its
-// title names the session. When the first picture arrives it logs "Viewer: <W>x<H>".
+// title names the session. When the first picture arrives it logs "Viewer: <W>x<H>". Every
+// input it queues is announced through the input notice, so that the session need not wait
+// for its next cycle to carry it.
 // Main (GUI) thread only.
 
 #include <QWidget>
@@ -20,6 +22,8 @@ class ViewerWindow final : public QWidget, public session::screen::ScreenView {
 
   ViewerWindow(const QString& title, LogSink log);
 
+  void SetInputNotice(std::function<void()> notice) { input_notice_ = std::move(notice); }
+
   void StartWatching(screen::FineLiteralForm form) override;
   screen::UpdateError ProcessUpdate(std::span<const std::uint8_t> update) override;
   screen::control::WatcherInput& Input() override { return input_; }
@@ -30,8 +34,10 @@ class ViewerWindow final : public QWidget, public session::screen::ScreenView {
 
  private:
   QPoint RemoteAt(QPointF viewport_point) const;
+  void NoteInput() const;
 
   LogSink log_;
+  std::function<void()> input_notice_;
   screen::WatchPaintBox* box_ = nullptr;  // owned by this window
   screen::control::WatcherInput input_;
   bool picture_logged_ = false;

@@ -5,6 +5,8 @@
 // (connection::ScreenFunctions); the session adds the two requests of its own. Every method has
 // an empty default, which is what runs until the program fills the seam. Main thread only.
 
+#include <functional>
+
 #include "session/connection/screen_functions.h"
 
 namespace kx::session::sitzung {
@@ -20,6 +22,9 @@ class ScreenSeam : public connection::ScreenFunctions {
  public:
   // The line after every cycle; the shower sizes and compresses its updates by it.
   virtual void SetLine(const LineMeasurement& /*line*/) {}
+  // Whom to tell when local input waits to go to the peer (the viewer took a key, a click or a
+  // move); an empty function tells nobody.
+  virtual void SetInputNotice(std::function<void()> /*notice*/) {}
   // The shower sends a whole picture next (a recording starts).
   virtual void SendFullPicture() {}
   // The shower stops taking remote input (remote control was withdrawn).

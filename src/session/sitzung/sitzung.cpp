@@ -50,6 +50,8 @@ tSitzung::tSitzung(SitzungParts parts)
   start_time_ = parts_.clock.Now();
   start_ms_ = parts_.clock.MonotonicMs();
   role_text_ = konfig_.Get(IntKey::hosi) != -1 ? "MS3Caller" : "S3Caller";
+  // Local input for the peer ends an idle pause.
+  screen_.SetInputNotice([this] { EndPauseEarly(); });
   // 4: a false ingz is written back.
   versions::RegisterProgramModules(versions_);
   if (!konfig_.Get(BoolKey::ingz)) parts_.konfig.Set(BoolKey::ingz, false);
@@ -77,6 +79,7 @@ tSitzung::tSitzung(SitzungParts parts)
 tSitzung::~tSitzung() {
   destroying_ = true;
   if (close_timer_ != 0) parts_.reactor.CancelTimer(close_timer_);
+  screen_.SetInputNotice({});
   DropPausedCycle();
   UnregisterShowKeys(parts_.hot_keys);
   UnregisterSecondKeys(parts_.hot_keys);

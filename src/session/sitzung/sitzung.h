@@ -262,6 +262,8 @@ class tSitzung final : public startup::Session,
   void ConnectionGone(const net::tConnection& connection) override;
   int RunCycle(net::tConnection& connection, std::span<const std::uint8_t> data);
   void RunPausedCycle();
+  void StartPauseTimer(std::int64_t ms);
+  void EndPauseEarly();
   void DropPausedCycle();
 
   SitzungParts parts_;  // first, so the screen seam it owns outlives everything that calls it

@@ -70,11 +70,22 @@ int tSitzung::CycleReceived(net::tConnection& connection, std::span<const std::u
   if (pause <= 0) return RunCycle(connection, data);
   paused_connection_ = &connection;
   paused_cycle_.assign(data.begin(), data.end());
-  pause_timer_ = parts_.reactor.StartOneShot(std::chrono::milliseconds(pause), [this] {
+  StartPauseTimer(pause);
+  return 0;
+}
+
+void tSitzung::StartPauseTimer(std::int64_t ms) {
+  pause_timer_ = parts_.reactor.StartOneShot(std::chrono::milliseconds(ms), [this] {
     pause_timer_ = 0;
     RunPausedCycle();
   });
-  return 0;
+}
+
+// Not at once: the notice comes from inside the viewer's event handling.
+void tSitzung::EndPauseEarly() {
+  if (pause_timer_ == 0) return;
+  parts_.reactor.CancelTimer(pause_timer_);
+  StartPauseTimer(0);
 }
 
 int tSitzung::RunCycle(net::tConnection& connection, std::span<const std::uint8_t> data) {

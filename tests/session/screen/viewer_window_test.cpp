@@ -25,7 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ViewerWindow, LogsTheFirstPictureAndSendsKeysAndClicks) {
+TEST(ViewerWindow, LogsTheFirstPictureAndSendsKeysAndClicksAnnouncingEach) {
   kx::test::OffscreenApp();
   kx::testing::FakeClock clock;
   screen::SyntheticScreenSource source(160, 120, 0x00336699);
@@ -34,6 +34,8 @@ TEST(ViewerWindow, LogsTheFirstPictureAndSendsKeysAndClicks) {
                                         nullptr, {});
   std::vector<std::string> log;
   ViewerWindow window("Sitzung 7", [&log](std::string_view line) { log.emplace_back(line); });
+  int input_notices = 0;
+  window.SetInputNotice([&input_notices] { ++input_notices; });
   session::screen::SessionScreen watcher(clock, [](std::function<void()>) {}, nullptr, nullptr,
                                          &window, {});
   shower.SetControlGranted(true);
@@ -65,6 +67,7 @@ TEST(ViewerWindow, LogsTheFirstPictureAndSendsKeysAndClicks) {
   QMouseEvent up(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(box->viewport(), &down);
   QApplication::sendEvent(box->viewport(), &up);
+  EXPECT_EQ(input_notices, 4);
   ASSERT_TRUE(exchange_until([&] { return injector.calls().size() >= 4; }));
   const std::vector<std::string> expected = {"key 75 down", "key 75 up", "button 1 at 30,40",
                                              "button 2 at 30,40"};

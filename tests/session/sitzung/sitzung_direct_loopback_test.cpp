@@ -28,15 +28,22 @@ struct ScreenCalls {
   bool gone = false;
 };
 
-// A screen that keeps the line it was last told of.
-class LineScreen final : public ScreenSeam {
+// What the session tells its screen about the pace, kept beyond the session's life.
+struct PaceCalls {
+  std::optional<LineMeasurement> line;
+  std::function<void()> input_notice;
+};
+
+class PaceScreen final : public ScreenSeam {
  public:
-  explicit LineScreen(std::shared_ptr<std::optional<LineMeasurement>> line)
-      : line_(std::move(line)) {}
-  void SetLine(const LineMeasurement& line) override { *line_ = line; }
+  explicit PaceScreen(std::shared_ptr<PaceCalls> calls) : calls_(std::move(calls)) {}
+  void SetLine(const LineMeasurement& line) override { calls_->line = line; }
+  void SetInputNotice(std::function<void()> notice) override {
+    calls_->input_notice = std::move(notice);
+  }
 
  private:
-  std::shared_ptr<std::optional<LineMeasurement>> line_;
+  std::shared_ptr<PaceCalls> calls_;
 };
 
 class RecordingScreen final : public ScreenSeam {
@@ -110,15 +117,35 @@ TEST_F(SitzungDirectLoopback, TheListenerWinsTheHandshakeCompletesAndCyclesFlow)
 TEST_F(SitzungDirectLoopback, IdleCyclesKeepTheirIntervalAndTheScreenHearsOfTheLine) {
   konfig_.Set(config::IntKey::cpub, 100);
   clock_moves_ = true;
-  const auto line = std::make_shared<std::optional<LineMeasurement>>();
-  Connect(std::make_unique<LineScreen>(line));
+  const auto calls = std::make_shared<PaceCalls>();
+  Connect(std::make_unique<PaceScreen>(calls));
   const std::int64_t start = clock_.MonotonicMs();
   ASSERT_TRUE(Cycles(10));
   // The ten cycles start at least 100 ms apart.
   EXPECT_GE(clock_.MonotonicMs() - start, 9 * 100);
-  ASSERT_TRUE(line->has_value());
-  EXPECT_TRUE((*line)->tcp_connection);
-  EXPECT_GT((*line)->throughput, 0);
+  ASSERT_TRUE(calls->line.has_value());
+  EXPECT_TRUE(calls->line->tcp_connection);
+  EXPECT_GT(calls->line->throughput, 0);
+  ASSERT_NO_FATAL_FAILURE(EndFromOneSide(true));
+  EXPECT_FALSE(calls->input_notice) << "the notice outlived the session";
+}
+
+TEST_F(SitzungDirectLoopback, LocalInputEndsAnIdlePause) {
+  clock_moves_ = true;
+  const auto calls = std::make_shared<PaceCalls>();
+  Connect(std::make_unique<PaceScreen>(calls));
+  ASSERT_TRUE(calls->input_notice);
+  konfig_.Set(config::IntKey::cpub, 1000);
+  const std::int64_t start = clock_.MonotonicMs();
+  const auto target = sitzung_->Statistics().Sent().Count() + 5;
+  for (int round = 0; round < 3000 && sitzung_->Statistics().Sent().Count() < target; ++round) {
+    reactor_.RunOnce(10);
+    clock_.Advance(std::chrono::milliseconds(10));
+    calls->input_notice();  // the consultant keeps moving the mouse over the viewer
+  }
+  ASSERT_GE(sitzung_->Statistics().Sent().Count(), target);
+  // Without the input every one of these cycles would have waited a second.
+  EXPECT_LT(clock_.MonotonicMs() - start, 4 * 1000);
   ASSERT_NO_FATAL_FAILURE(EndFromOneSide(true));
 }
 
