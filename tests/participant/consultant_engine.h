@@ -13,6 +13,7 @@
 #include "net/transport/connection.h"
 #include "net/transport/transport.h"
 #include "session/connection/client_connection.h"
+#include "session/connection/connection_cycle_sender.h"
 #include "session/connection/testing/peer_pair.h"
 #include "session/versions/program_modules.h"
 #include "session/versions/versions_holder.h"
@@ -66,23 +67,13 @@ class EngineConnection final : public net::tConnection {
 
  protected:
   int DataReceived(std::span<const std::uint8_t> data) override {
-    Sender sender(*this);
+    sc::ConnectionCycleSender sender(*this);
     const int result = consultant_.engine->HandleCycle(Id(), data, sender);
     if (result != 0) ++consultant_.failures;
     return result;
   }
 
  private:
-  class Sender final : public sc::CycleSender {
-   public:
-    explicit Sender(net::tConnection& connection) : connection_(connection) {}
-    bool SendCycle(std::span<const std::uint8_t> payload) override {
-      return connection_.SendData(payload);
-    }
-
-   private:
-    net::tConnection& connection_;
-  };
   ConsultantEngine& consultant_;
 };
 
