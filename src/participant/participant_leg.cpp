@@ -64,8 +64,10 @@ ParticipantLeg::ParticipantLeg(net::SocketRegistry& registry, CycleHandler& hand
   caller.answerer = !config.direct;
   transport_ = std::make_unique<net::tCallerTransport>(
       registry, tickets_, std::move(log),
-      [this](int event, std::int64_t value, std::string_view) { OnEvent(event, value); }, nullptr,
-      std::move(caller), std::move(config.addresses));
+      [this](net::CallerEvent event, std::int64_t value, std::string_view) {
+        OnEvent(event, value);
+      },
+      nullptr, std::move(caller), std::move(config.addresses));
   // The key is what the far side names in its Code_Connect answer: the session number at the
   // relay, 0 at the consultant's listener. Either way the socket proved the ticket first, and
   // the leg carries one session only.
@@ -118,28 +120,28 @@ int ParticipantLeg::Deliver(std::span<const std::uint8_t> cycle, net::tConnectio
   return result;
 }
 
-void ParticipantLeg::OnEvent(int event, std::int64_t value) {
+void ParticipantLeg::OnEvent(net::CallerEvent event, std::int64_t value) {
   switch (event) {
-    case 6:
+    case net::CallerEvent::kConnectionIdAssigned:
       connection_id_ = static_cast<std::uint32_t>(value);
       if (observer_.server && !transport_->Probes().empty()) {
         observer_.server(transport_->Probes().front().address);
       }
       break;
-    case 8:
+    case net::CallerEvent::kConnected:
       if (observer_.connected) observer_.connected();
       break;
-    case 11:
+    case net::CallerEvent::kPeerError:
       Finish(value == 0 ? LegEnd{true, "closed by peer"}
                         : LegEnd{false, "peer reported error " + foundation::IntToStr(value)});
       break;
-    case 15:
+    case net::CallerEvent::kSocketFailed:
       Finish({false, "connection failed (" + foundation::IntToStr(value) + ")"});
       break;
-    case 16:
+    case net::CallerEvent::kNoServer:
       Finish({false, "no server reachable"});
       break;
-    case 14:
+    case net::CallerEvent::kClosed:
       Finish({false, "connection closed"});
       break;
     default:

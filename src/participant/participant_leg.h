@@ -88,7 +88,7 @@ class ParticipantLeg {
   class Session;
   class Connection;
 
-  void OnEvent(int event, std::int64_t value);
+  void OnEvent(net::CallerEvent event, std::int64_t value);
   void CloseAfter(std::chrono::milliseconds delay);
   void Close();
   void Finish(LegEnd end);

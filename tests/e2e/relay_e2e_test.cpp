@@ -119,8 +119,8 @@ class RelayEndToEnd : public net::test::NetFixture {
     config.tunnel.emplace(net::tunnel::TunnelClientSetup{http_, values_, random_, false});
     caller_ = std::make_unique<net::tCallerTransport>(
         registry_, tickets_, [this](std::string_view line) { log_.emplace_back(line); },
-        [this](int number, std::int64_t value, std::string_view) {
-          events_.push_back({number, value});
+        [this](net::CallerEvent event, std::int64_t value, std::string_view) {
+          events_.push_back({static_cast<int>(event), value});
         },
         nullptr, config, std::vector<tSocketAddress>{std::move(address)});
     caller_->SetNoSessionHook([this](tTransport& owner, std::uint32_t key) {

@@ -108,9 +108,14 @@ struct Recorder {
     for (const Event& event : events) numbers.push_back(event.number);
     return numbers;
   }
-  tTransport::EventHandler Handler() {
-    return [this](int number, std::int64_t value, std::string_view) {
-      events.push_back({number, value});
+  tCallerTransport::EventHandler Handler() {
+    return [this](CallerEvent event, std::int64_t value, std::string_view) {
+      events.push_back({static_cast<int>(event), value});
+    };
+  }
+  tListenerTransport::EventHandler ListenerHandler() {
+    return [this](ListenerEvent event, std::int64_t value, std::string_view) {
+      events.push_back({static_cast<int>(event), value});
     };
   }
 };
@@ -629,8 +634,8 @@ class CallerLoopbackTest : public test::NetFixture {
     config.ports = {tListenerTransport::TcpPort(0), tListenerTransport::HttpPort(0, chains_)};
     listener_ = std::make_unique<tListenerTransport>(
         registry_, listener_random_, tickets_,
-        [this](std::string_view line) { log_.emplace_back(line); }, listener_events_.Handler(),
-        config);
+        [this](std::string_view line) { log_.emplace_back(line); },
+        listener_events_.ListenerHandler(), config);
     ServeScript(*listener_, peer_script_);
     EXPECT_EQ(listener_->Start(), 3);
     ports_ = listener_->ListeningPorts();

@@ -100,8 +100,8 @@ class ListenerTransportTest : public test::NetFixture {
     config.ports.push_back(http);
     transport_ = std::make_unique<tListenerTransport>(
         registry_, random_, tickets_, [this](std::string_view line) { log_.emplace_back(line); },
-        [this](int event, std::int64_t value, std::string_view text) {
-          events_.push_back({event, value, std::string(text)});
+        [this](ListenerEvent event, std::int64_t value, std::string_view text) {
+          events_.push_back({static_cast<int>(event), value, std::string(text)});
         },
         config);
     // Like the session object: a session only while the transport has none.
@@ -441,8 +441,8 @@ TEST_F(ListenerTransportLoopbackTest, ScriptedPeerExchangesDataPackets) {
   config.ports.push_back(tListenerTransport::TcpPort(0));
   tListenerTransport listener(
       registry_, random_, tickets_, nullptr,
-      [this](int event, std::int64_t value, std::string_view text) {
-        events_.push_back({event, value, std::string(text)});
+      [this](ListenerEvent event, std::int64_t value, std::string_view text) {
+        events_.push_back({static_cast<int>(event), value, std::string(text)});
       },
       config);
   listener.SetNoSessionHook([this](tTransport& transport, std::uint32_t key) {
@@ -497,8 +497,8 @@ TEST_F(ListenerTransportLoopbackTest, HttpPortServesPacketsAndRefusesBrowsers) {
   config.ports.push_back(tListenerTransport::HttpPort(0, chains));
   tListenerTransport listener(
       registry_, random_, tickets_, nullptr,
-      [this](int event, std::int64_t value, std::string_view text) {
-        events_.push_back({event, value, std::string(text)});
+      [this](ListenerEvent event, std::int64_t value, std::string_view text) {
+        events_.push_back({static_cast<int>(event), value, std::string(text)});
       },
       config);
   listener.SetNoSessionHook([this](tTransport& transport, std::uint32_t key) {

@@ -27,7 +27,8 @@ std::span<const std::uint8_t> AsBytes(std::string_view text) {
 tCallerTransport::tCallerTransport(SocketRegistry& registry, const tAuthTicketStore& tickets,
                                    LogSink log, EventHandler events, MainFormPoster main_form,
                                    Config config, std::vector<tSocketAddress> addresses)
-    : tTransport(registry, std::move(log), std::move(events)),
+    : tTransport(registry, std::move(log)),
+      events_(std::move(events)),
       tickets_(tickets),
       main_form_(std::move(main_form)),
       config_(std::move(config)),
@@ -58,8 +59,8 @@ void tCallerTransport::Start() {
     }
   }
   choice_timer_ = Registry().Reactor().StartOneShot(kFirstChoice, [this] { OnChoiceTimer(); });
-  RaiseEvent(0, 0);
-  RaiseEvent(5, 0);
+  RaiseEvent(CallerEvent::kProbing, 0);
+  RaiseEvent(CallerEvent::kWaiting, 0);
 }
 
 void tCallerTransport::AddProbe(const tSocketAddress& address, ProbeKind kind) {
@@ -182,7 +183,7 @@ void tCallerTransport::OnProbeConnected(TSock& socket) {
       socket.Id(), EncodePacket(command::kChallenge, config_.session_number, AsBytes(challenge)),
       false);
   Log("TCPconnection established with:\t" + socket.GetAddressText(false));
-  RaiseEvent(1, 0);
+  RaiseEvent(CallerEvent::kProbeConnected, 0);
 }
 
 void tCallerTransport::OnChallengeAnswer(SockId socket, const TransportPacket& packet) {
@@ -225,7 +226,7 @@ void tCallerTransport::OnChoiceTimer() {
     return;
   }
   Log("no kommserver available");
-  RaiseEvent(16, 0);
+  RaiseEvent(CallerEvent::kNoServer, 0);
 }
 
 void tCallerTransport::Take(SockId socket) {
@@ -234,8 +235,10 @@ void tCallerTransport::Take(SockId socket) {
   if (entry == nullptr) return;
   const tSocketAddress address = entry->address;
   Log("Taking kommserver:\t" + address.Text());
-  RaiseEvent(2, 0);
-  RaiseEvent(address.Protocol() == tProtokoll::HTTP ? 4 : 3, 0);
+  RaiseEvent(CallerEvent::kServerTaken, 0);
+  RaiseEvent(address.Protocol() == tProtokoll::HTTP ? CallerEvent::kReachedByHttp
+                                                    : CallerEvent::kReachedByTcp,
+             0);
   chosen_ = socket;
   server_taken_ = true;
   SendOrFail(socket, 0, EncodePacket(command::kTest, 0));
@@ -257,8 +260,8 @@ void tCallerTransport::OnTestAnswer(TSock& socket, const TransportPacket& packet
   connection_id_ = packet.connection_id;
   connection_id_assigned_ = true;
   socket.SetConnectionId(static_cast<std::int32_t>(connection_id_));
-  RaiseEvent(6, connection_id_);
-  RaiseEvent(7, config_.session_number);
+  RaiseEvent(CallerEvent::kConnectionIdAssigned, connection_id_);
+  RaiseEvent(CallerEvent::kConnectSent, config_.session_number);
   SendConnect(socket.Id(), connection_id_);
 }
 
@@ -296,7 +299,7 @@ void tCallerTransport::HandleDataFrame(const FrameEvent& event) {
       OnSocketError(event.socket, connection_id_, caller_error::kLength);
       return;
     }
-    RaiseEvent(11, static_cast<std::int32_t>(*code));
+    RaiseEvent(CallerEvent::kPeerError, static_cast<std::int32_t>(*code));
     OnSocketError(event.socket, connection_id_, 0);
     return;
   }
@@ -335,7 +338,7 @@ void tCallerTransport::OnWait(SockId socket, const TransportPacket& packet) {
     retry_timer_ = 0;
     SendConnect(retry_socket_, retry_connection_);
   });
-  RaiseEvent(5, 0);
+  RaiseEvent(CallerEvent::kWaiting, 0);
 }
 
 void tCallerTransport::OnConnectAnswer(SockId socket, const TransportPacket& packet) {
@@ -362,7 +365,7 @@ void tCallerTransport::OnConnectAnswer(SockId socket, const TransportPacket& pac
     return;
   }
   connection->SetLastSocket(socket);
-  RaiseEvent(8, 0);
+  RaiseEvent(CallerEvent::kConnected, 0);
   SetCloseWhenEmpty();
   if (config_.answerer) {
     // Polls for the peer's first cycle; the session speaks only when that arrives.
@@ -393,7 +396,7 @@ void tCallerTransport::OnData(SockId socket, const TransportPacket& packet) {
     // The answer to our previous packet again: ours was lost on the way, so it goes again.
     connection->ResendSaved();
   } else if (number == command::kDataBase + expected) {
-    RaiseEvent(9, static_cast<std::int64_t>(packet.payload.size()));
+    RaiseEvent(CallerEvent::kDataReceived, static_cast<std::int64_t>(packet.payload.size()));
     connection->SetSequence(connection->Sequence() + 1);
     connection->Deliver(packet.payload);
   } else {
@@ -402,7 +405,7 @@ void tCallerTransport::OnData(SockId socket, const TransportPacket& packet) {
 }
 
 void tCallerTransport::SendError(SockId socket, std::uint32_t connection_id, int code) {
-  RaiseEvent(12, code);
+  RaiseEvent(CallerEvent::kErrorSent, code);
   SendOrFail(socket, connection_id,
              EncodePacket(command::kErrorReport, connection_id,
                           U32Payload(static_cast<std::uint32_t>(code))));
@@ -413,7 +416,7 @@ void tCallerTransport::SendPacket(SockId socket, std::uint32_t connection_id,
   static_cast<void>(sequence);
   const std::size_t payload =
       packet.size() >= kPacketHeaderBytes ? packet.size() - kPacketHeaderBytes : 0;
-  RaiseEvent(10, static_cast<std::int64_t>(payload));
+  RaiseEvent(CallerEvent::kDataSent, static_cast<std::int64_t>(payload));
   SendOrFail(socket, connection_id, packet);
 }
 
@@ -443,7 +446,7 @@ void tCallerTransport::WatchChosenSocket() {
 void tCallerTransport::OnSocketError(SockId socket, std::uint32_t connection_id, int code) {
   if (finished_) return;
   Registry().Free(socket);
-  if (code != 0) RaiseEvent(15, code);
+  if (code != 0) RaiseEvent(CallerEvent::kSocketFailed, code);
   if (FindConnection(connection_id) != nullptr) FreeConnection(connection_id);
   // Without a connection (or once the last one is gone) nothing can go on.
   if (!finished_ && ConnectionCount() == 0) CloseAll();
@@ -454,7 +457,7 @@ void tCallerTransport::CloseAll() {
   finished_ = true;
   tTransport::CloseAll();
   StopTimers();
-  RaiseEvent(14, 0);
+  RaiseEvent(CallerEvent::kClosed, 0);
   if (retry_pending_) {
     retry_pending_ = false;
     // Tells the server this side gives up waiting for the peer.
@@ -474,6 +477,10 @@ void tCallerTransport::StopTimers() {
   StopTimer(retry_timer_);
   StopTimer(watch_timer_);
   StopTimer(fail_timer_);
+}
+
+void tCallerTransport::RaiseEvent(CallerEvent event, std::int64_t value) const {
+  if (events_) events_(event, value, {});
 }
 
 }  // namespace kx::net

@@ -11,17 +11,13 @@
 // Choosing. A TCP server that answers the challenge is taken at once; an HTTP server only when
 // the setting peks is 2 or more. Otherwise the choice timer decides 1500 ms after Start: the
 // last answered TCP entry with flag bit 1, else the last answered entry of any kind. With no
-// answer yet it fires once more 13500 ms later and then gives up with event 16; an answer that
+// answer yet it fires once more 13500 ms later and then gives up with kNoServer; an answer that
 // arrives in between is taken at once.
 //
-// Events (value): 0 probing started, 1 a probing socket connected, 2 a server was taken, 3/4 it
-// is reached by TCP/HTTP, 5 waiting, 6 connection id assigned (the id), 7 Code_Connect sent (the
-// session number), 8 connected, 9 data received (length), 10 data sent (length), 11 the server or
-// peer reported an error (its code), 12 this side sent an error report (its code), 14 closed, 15
-// the socket failed (its code), 16 no server could be reached.
+// Events: CallerEvent (caller_event.h) names them and the value each carries.
 //
-// Codes of the taken socket (event 15, then event 14): 985 data packet out of sequence, 986 data
-// for no connection, 987 the session refused the connection, 988 Code_Connect answer not 4
+// Codes of the taken socket (kSocketFailed, then kClosed): 985 data packet out of sequence, 986
+// data for no connection, 987 the session refused the connection, 988 Code_Connect answer not 4
 // bytes, 989 Code_Connect answered for an existing connection, 990 "wait" with a payload, 991
 // "wait" for an existing connection, 993 frame event without a frame, 994 not a packet, 995 not
 // a client socket, 996 the socket vanished, 999 a length that does not fit the packet (frame
@@ -41,9 +37,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "http/proxy_settings.h"
+#include "net/caller/caller_event.h"
 #include "net/caller/socket_address_with_sock.h"
 #include "net/client_sock.h"
 #include "net/socket_address.h"
@@ -84,6 +82,8 @@ class tCallerTransport final : public tTransport {
   // Makes and registers the (unopened) socket for a probe; tests give their own.
   using SocketMaker = std::function<TClientSock&(SocketRegistry& registry,
                                                  const tSocketAddress& address, ProbeKind kind)>;
+  using EventHandler =
+      std::function<void(CallerEvent event, std::int64_t value, std::string_view text)>;
   // Hands a message to the main form's queue (the caller posts kWMTransportConnected).
   using MainFormPoster = std::function<void(int message)>;
 
@@ -107,14 +107,14 @@ class tCallerTransport final : public tTransport {
                    std::vector<tSocketAddress> addresses);
   ~tCallerTransport() override;
 
-  // Opens the probes, starts the choice timer, raises event 0 and then event 5.
+  // Opens the probes, starts the choice timer, raises kProbing and then kWaiting.
   void Start();
 
   // The probe list (answered flags, socket ids), the chosen socket and whether one is taken.
   const std::vector<tSocketAddressWithSock>& Probes() const { return probes_; }
   SockId ChosenSocket() const { return chosen_; }
   bool ServerTaken() const { return server_taken_; }
-  // True once the caller has closed (event 14); it then does nothing more.
+  // True once the caller has closed (kClosed); it then does nothing more.
   bool Finished() const { return finished_; }
 
   // The frame handlers of probing and taken sockets; public so that tests and the fuzz target
@@ -153,7 +153,9 @@ class tCallerTransport final : public tTransport {
   void WatchChosenSocket();
   void StopTimer(platform::Reactor::TimerId& timer);
   void StopTimers();
+  void RaiseEvent(CallerEvent event, std::int64_t value) const;
 
+  const EventHandler events_;
   const tAuthTicketStore& tickets_;
   const MainFormPoster main_form_;
   const Config config_;

@@ -40,7 +40,8 @@ tListenerTransport::Port tListenerTransport::HttpPort(std::uint16_t port,
 tListenerTransport::tListenerTransport(SocketRegistry& registry, platform::SecureRandom& random,
                                        const tAuthTicketStore& tickets, LogSink log,
                                        EventHandler events, Config config)
-    : tTransport(registry, std::move(log), std::move(events)),
+    : tTransport(registry, std::move(log)),
+      events_(std::move(events)),
       random_(random),
       tickets_(tickets),
       config_(std::move(config)) {}
@@ -66,9 +67,9 @@ int tListenerTransport::Start() {
     }
     listening_.push_back({listener.Id(), port});
     mask |= port.type == tConnection::Type::kTcp ? 1 : 2;
-    RaiseEvent(1, listener.ListenPort(), "LOCAL");
+    RaiseEvent(ListenerEvent::kListening, listener.ListenPort(), "LOCAL");
   }
-  RaiseEvent(0, mask, "LOCAL");
+  RaiseEvent(ListenerEvent::kSetUp, mask, "LOCAL");
   return mask;
 }
 
@@ -185,7 +186,8 @@ void tListenerTransport::HandleFrame(const FrameEvent& event) {
 }
 
 void tListenerTransport::OnNotAPacket(TSock& socket, const FrameEvent& event) {
-  RaiseEvent(12, 0, socket.GetAddressText(false) + "  Question:" + std::string(event.request_line));
+  RaiseEvent(ListenerEvent::kNotAPacket, 0,
+             socket.GetAddressText(false) + "  Question:" + std::string(event.request_line));
   const Port* port = PortOf(socket);
   if (port != nullptr && port->type == tConnection::Type::kHttp && port->reply_not_a_packet) {
     port->reply_not_a_packet(socket);
@@ -202,7 +204,7 @@ void tListenerTransport::OnErrorReport(TSock& socket, const TransportPacket& pac
   if (!code) {
     SendError(socket.Id(), packet.connection_id, transport_error::kMalformed);
   } else {
-    RaiseEvent(10, static_cast<std::int32_t>(*code),
+    RaiseEvent(ListenerEvent::kPeerError, static_cast<std::int32_t>(*code),
                peer + "  ConnID=" + Num(packet.connection_id));
     SendError(socket.Id(), packet.connection_id, transport_error::kAcknowledged);
   }
@@ -213,7 +215,10 @@ void tListenerTransport::OnTest(TSock& socket) {
   Log("Code_Test from:\t" + Addresses(socket));
   Answer(socket.Id(), command::kTest, NewConnectionId());
   const Port* port = PortOf(socket);
-  RaiseEvent(port != nullptr && port->type == tConnection::Type::kHttp ? 3 : 2, 0);
+  RaiseEvent(port != nullptr && port->type == tConnection::Type::kHttp
+                 ? ListenerEvent::kTestAnsweredHttp
+                 : ListenerEvent::kTestAnsweredTcp,
+             0);
 }
 
 void tListenerTransport::OnConnect(TSock& socket, const TransportPacket& packet) {
@@ -238,7 +243,8 @@ void tListenerTransport::OnConnect(TSock& socket, const TransportPacket& packet)
     connection = ConnectionFor(id, *key, http ? tConnection::Type::kHttp : tConnection::Type::kTcp);
     if (connection != nullptr) {
       connection->SetLastSocket(socket.Id());
-      RaiseEvent(http ? 5 : 4, 0);
+      RaiseEvent(
+          http ? ListenerEvent::kConnectionCreatedHttp : ListenerEvent::kConnectionCreatedTcp, 0);
     }
   }
   if (!allowed || connection == nullptr) {
@@ -250,12 +256,12 @@ void tListenerTransport::OnConnect(TSock& socket, const TransportPacket& packet)
     Log("Code_Connect from:\t" + Addresses(socket));
     socket.SetConnectionId(static_cast<std::int32_t>(id));
     Answer(socket.Id(), command::kConnect, id, U32Payload(0));
-    RaiseEvent(7, 0);
+    RaiseEvent(ListenerEvent::kConnected, 0);
     SetCloseWhenEmpty();
   } else {
     connection->CountBusyRefusal();
     Answer(socket.Id(), command::kConnectWait, id);
-    RaiseEvent(6, 0);
+    RaiseEvent(ListenerEvent::kConnectWait, 0);
   }
 }
 
@@ -300,7 +306,7 @@ void tListenerTransport::OnData(TSock& socket, const TransportPacket& packet) {
     FreeConnection(id);
     return;
   }
-  RaiseEvent(8, static_cast<std::int64_t>(packet.payload.size()));
+  RaiseEvent(ListenerEvent::kDataReceived, static_cast<std::int64_t>(packet.payload.size()));
   connection->SetSequence(static_cast<std::uint32_t>(number));
   connection->SetLastSocket(socket.Id());
   socket.SetConnectionId(static_cast<std::int32_t>(id));
@@ -316,7 +322,7 @@ void tListenerTransport::HandleBeforeError(TSock& socket, int code) {
 
 void tListenerTransport::SendError(SockId socket, std::uint32_t connection_id, int code) {
   const TSock* sock = Registry().FindSock(socket);
-  RaiseEvent(11, code,
+  RaiseEvent(ListenerEvent::kErrorSent, code,
              (sock != nullptr ? sock->GetAddressText(false) : std::string(kGoneAddress)) +
                  " ConnID=" + Num(connection_id) + " Reason=" + Num(code));
   tTransport::SendError(socket, connection_id, code);
@@ -326,14 +332,14 @@ void tListenerTransport::SendPacket(SockId socket, std::uint32_t connection_id,
                                     std::span<const std::uint8_t> packet, std::uint32_t sequence) {
   const std::size_t payload =
       packet.size() >= kPacketHeaderBytes ? packet.size() - kPacketHeaderBytes : 0;
-  RaiseEvent(9, static_cast<std::int64_t>(payload));
+  RaiseEvent(ListenerEvent::kDataSent, static_cast<std::int64_t>(payload));
   tTransport::SendPacket(socket, connection_id, packet, sequence);
 }
 
 void tListenerTransport::RaiseSocketFailure(SockId socket, std::uint32_t connection_id,
                                             int code) const {
   const TSock* sock = Registry().FindSock(socket);
-  RaiseEvent(13, code,
+  RaiseEvent(ListenerEvent::kSocketFailed, code,
              (sock != nullptr ? sock->GetAddressText(false) : std::string(kGoneAddress)) +
                  " ConnID=" + Num(connection_id) + " Errorcode=" + Num(code));
 }
@@ -347,7 +353,12 @@ void tListenerTransport::OnSocketError(SockId socket, std::uint32_t connection_i
 
 void tListenerTransport::CloseAll() {
   tTransport::CloseAll();
-  RaiseEvent(15, 0);
+  RaiseEvent(ListenerEvent::kClosed, 0);
+}
+
+void tListenerTransport::RaiseEvent(ListenerEvent event, std::int64_t value,
+                                    std::string_view text) const {
+  if (events_) events_(event, value, text);
 }
 
 }  // namespace kx::net

@@ -11,13 +11,7 @@
 // such a peer, otherwise it is treated as naming no connection. Connection ids are random,
 // non-zero and unused.
 //
-// Events (value; text): 0 set up (0 none, 1 TCP, 2 HTTP, 3 both; "LOCAL"), 1 listening (port;
-// "LOCAL"), 2/3 Code_Test answered over TCP/HTTP, 4/5 connection created over TCP/HTTP, 6
-// Code_Connect answered with "wait", 7 connected, 8 data received (length), 9 data sent
-// (length), 10 the peer reported an error (code; "<peer>  ConnID=<id>"), 11 this side sent an
-// error report (code; "<peer> ConnID=<id> Reason=<code>"), 12 a request that is not a packet
-// (0; "<peer>  Question:<request line>"), 13 a socket failed (code; "<peer> ConnID=<id>
-// Errorcode=<code>"), 15 all connections closed.
+// Events: ListenerEvent (listener_event.h) names them and the value and text each carries.
 //
 // Ownership: the transport owns its listening sockets and frees them, with every socket they
 // accepted, when it is destroyed. The registry, the random source and the ticket store must
@@ -27,11 +21,13 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "net/listen_sock.h"
 #include "net/transport/auth_ticket_store.h"
+#include "net/transport/listener_event.h"
 #include "net/transport/transport.h"
 #include "net/transport/transport_packet.h"
 #include "net/tunnel/chain_table.h"
@@ -41,6 +37,8 @@ namespace kx::net {
 
 class tListenerTransport final : public tTransport {
  public:
+  using EventHandler =
+      std::function<void(ListenerEvent event, std::int64_t value, std::string_view text)>;
   struct Port {
     std::uint16_t port = 0;  // 0: the system chooses
     tConnection::Type type = tConnection::Type::kTcp;
@@ -65,8 +63,8 @@ class tListenerTransport final : public tTransport {
                      Config config);
   ~tListenerTransport() override;
 
-  // Listens on each port; a port that cannot listen is dropped. Raises event 1 per listening
-  // port, then event 0, and returns event 0's value.
+  // Listens on each port; a port that cannot listen is dropped. Raises kListening per listening
+  // port, then kSetUp, and returns kSetUp's value.
   int Start();
   // The ports listened on, in configuration order (the chosen one for port 0).
   std::vector<std::uint16_t> ListeningPorts() const;
@@ -100,7 +98,7 @@ class tListenerTransport final : public tTransport {
   void Answer(SockId socket, std::uint32_t command, std::uint32_t connection_id,
               std::span<const std::uint8_t> payload = {});
   std::string Addresses(const TSock& socket) const;
-  // Event 13 with the socket's peer (or "??.??.??.??" when it is gone).
+  // kSocketFailed with the socket's peer (or "??.??.??.??" when it is gone).
   void RaiseSocketFailure(SockId socket, std::uint32_t connection_id, int code) const;
 
   void OnNotAPacket(TSock& socket, const FrameEvent& event);
@@ -109,7 +107,9 @@ class tListenerTransport final : public tTransport {
   void OnConnect(TSock& socket, const TransportPacket& packet);
   void OnChallenge(TSock& socket, const TransportPacket& packet);
   void OnData(TSock& socket, const TransportPacket& packet);
+  void RaiseEvent(ListenerEvent event, std::int64_t value, std::string_view text = {}) const;
 
+  const EventHandler events_;
   platform::SecureRandom& random_;
   const tAuthTicketStore& tickets_;
   const Config config_;

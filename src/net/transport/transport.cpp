@@ -7,8 +7,8 @@
 
 namespace kx::net {
 
-tTransport::tTransport(SocketRegistry& registry, LogSink log, EventHandler events)
-    : registry_(registry), log_(std::move(log)), events_(std::move(events)) {}
+tTransport::tTransport(SocketRegistry& registry, LogSink log)
+    : registry_(registry), log_(std::move(log)) {}
 
 tTransport::~tTransport() { sessions_.clear(); }
 
@@ -110,10 +110,6 @@ void tTransport::FreeSession(tSession& session) {
 
 void tTransport::Log(std::string_view line) const {
   if (log_) log_(line);
-}
-
-void tTransport::RaiseEvent(int event, std::int64_t value, std::string_view text) const {
-  if (events_) events_(event, value, text);
 }
 
 }  // namespace kx::net

@@ -11,8 +11,9 @@
 // from the peer are answered with an error report carrying the stored code, which makes the
 // peer end its side.
 //
-// Events go to the handler given at construction (event number, value, text). A handler must
-// not destroy the transport while it runs; it posts that to the reactor.
+// Each kind raises its own typed events (CallerEvent, ListenerEvent) to the handler given at its
+// construction. A handler must not destroy the transport while it runs; it posts that to the
+// reactor.
 //
 // Threads: loop thread only. Connections hold socket ids, never sockets, because sockets free
 // themselves.
@@ -37,7 +38,6 @@ class SocketRegistry;
 
 class tTransport {
  public:
-  using EventHandler = std::function<void(int event, std::int64_t value, std::string_view text)>;
   // Called when a packet names a session the transport does not have; it may create one with
   // CreateSession. The session object registers it.
   using NoSessionHook = std::function<void(tTransport& transport, std::uint32_t key)>;
@@ -83,10 +83,9 @@ class tTransport {
 
   SocketRegistry& Registry() const { return registry_; }
   void Log(std::string_view line) const;
-  void RaiseEvent(int event, std::int64_t value, std::string_view text = {}) const;
 
  protected:
-  tTransport(SocketRegistry& registry, LogSink log, EventHandler events);
+  tTransport(SocketRegistry& registry, LogSink log);
 
   // The body on the socket as one frame.
   void SendRaw(SockId socket, std::span<const std::uint8_t> packet) const;
@@ -97,7 +96,6 @@ class tTransport {
 
   SocketRegistry& registry_;
   const LogSink log_;
-  const EventHandler events_;
   NoSessionHook no_session_hook_;
   std::vector<std::unique_ptr<tSession>> sessions_;
   bool close_when_empty_ = false;

@@ -125,14 +125,16 @@ int tClientConnection::HandleCycle(std::uint32_t connection_id, std::span<const 
     payload = answer_.Seal(cipher_, encipher);
   } catch (const std::exception& e) {
     if (!walked && version_offer_outstanding_) versions_.ResetAll();
-    host_.AppendEndText(" (965." + foundation::IntToStr(step_) + ") " + e.what());
+    constexpr int kFailed = static_cast<int>(CycleStatus::kRecordFailed);
+    host_.AppendEndText(" (" + foundation::IntToStr(kFailed) + "." + foundation::IntToStr(step_) +
+                        ") " + e.what());
     answer_.Reset();
     // An end a handler decided (a refused hello, a wrong code) stands without its answer.
     if (end_after_answer_) {
       end_after_answer_ = false;
       host_.EndSession();
     }
-    return 965;
+    return kFailed;
   }
   sender.SendCycle(payload);
   host_.CycleAnswered();
@@ -218,7 +220,7 @@ void tClientConnection::AppendRecord(MsgKind kind, std::span<const std::uint8_t>
 
 void tClientConnection::RecordSent(std::uint8_t kind, std::span<const std::uint8_t> data) {
   if (const auto recorded = SentRecording(kind)) {
-    Record(data, Recording{kind, recorded->first, recorded->second});
+    Record(data, Recording{static_cast<MsgKind>(kind), recorded->first, recorded->second});
   }
 }
 

@@ -112,10 +112,18 @@ class tClientConnection final : private CycleAppender {
   std::size_t QueuedCount() const { return queue_.Count(); }
 
  private:
+  // Screen records go into a recording under the stream they belong to, not their own kind:
+  // what the shower sends and the watcher data it receives under 5, what the watcher sends and
+  // the screen data it receives under 6. Every other record keeps its own kind.
+  enum class ScreenStream : std::uint8_t { kShower = 5, kWatcher = 6 };
   struct Recording {
+    constexpr Recording(MsgKind own, bool must_data, int flow)
+        : kind(static_cast<std::uint8_t>(own)), must(must_data), direction(flow) {}
+    constexpr Recording(ScreenStream stream, bool must_data, int flow)
+        : kind(static_cast<std::uint8_t>(stream)), must(must_data), direction(flow) {}
     std::uint8_t kind;
     bool must;
-    int direction;
+    int direction;  // 0 sent, 1 received
   };
 
   // Per-record work.

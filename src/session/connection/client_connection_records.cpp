@@ -64,11 +64,11 @@ void tClientConnection::Dispatch(const RecordView& record) {
     case MsgKind::kTransferData:
       Put(MsgKind::kTransferData,
           functions_.files->TransferAnswer(data, Budget(functions_.screen->ScreenBasis() / 2)),
-          Recording{9, false, 1});
+          Recording{MsgKind::kTransferData, false, 1});
       break;
     case MsgKind::kFileServerData:
       Put(MsgKind::kFileServerData, functions_.files->StoreAnswer(data, Budget(25000)),
-          Recording{34, false, 1});
+          Recording{MsgKind::kFileServerData, false, 1});
       break;
     case MsgKind::kPeerRestarting:
       host_.PeerRestarting();
@@ -126,7 +126,7 @@ void tClientConnection::Dispatch(const RecordView& record) {
       break;
     case MsgKind::kVoiceFormat:
       if (data.empty()) throw MalformedRecord("voice format record without data");
-      Record(data, Recording{64, true, 1});
+      Record(data, Recording{MsgKind::kVoiceFormat, true, 1});
       functions_.voice->FormatReceived(data[0]);
       break;
     case MsgKind::kRemoteControl: {
@@ -143,10 +143,10 @@ void tClientConnection::Dispatch(const RecordView& record) {
       OnConfiguration(data);
       break;
     case MsgKind::kVideoData:
-      Record(data, Recording{44, false, 1});
+      Record(data, Recording{MsgKind::kVideoData, false, 1});
       break;
     case MsgKind::kVideoDataIn:
-      Record(data, Recording{45, false, 1});
+      Record(data, Recording{MsgKind::kVideoDataIn, false, 1});
       functions_.video->DataInReceived(data);
       break;
     case MsgKind::kVideoControl:
@@ -288,36 +288,40 @@ void tClientConnection::OnStartShowing() {
   if (settings_.request_system_info) PutValue(MsgKind::kSysInfoRequest, 1);
   const std::size_t used = answer_.Size();
   const std::size_t budget = std::min(used < 20000 ? 20000 - used : 0, answer_.RoomForData());
-  Put(MsgKind::kScreenData, functions_.screen->FirstUpdate(budget), Recording{5, false, 0});
+  Put(MsgKind::kScreenData, functions_.screen->FirstUpdate(budget),
+      Recording{ScreenStream::kShower, false, 0});
 }
 
 void tClientConnection::OnStartWatching() {
   StartRole(ScreenRole::kWatcher);
   if (settings_.request_system_info) PutValue(MsgKind::kSysInfoRequest, 1);
-  Put(MsgKind::kWatcherData, functions_.screen->FirstViewerAnswer(), Recording{6, false, 0});
+  Put(MsgKind::kWatcherData, functions_.screen->FirstViewerAnswer(),
+      Recording{ScreenStream::kWatcher, false, 0});
 }
 
 void tClientConnection::OnScreenData(std::span<const std::uint8_t> data) {
   if (role_ != ScreenRole::kWatcher) return;
-  Record(data, Recording{6, false, 1});
+  Record(data, Recording{ScreenStream::kWatcher, false, 1});
   if (pending_switch_ == ScreenRole::kShower) {
     StartRole(ScreenRole::kShower);
     Put(MsgKind::kStartWatching, {});
     return;
   }
-  Put(MsgKind::kWatcherData, functions_.screen->ConsumeUpdate(data), Recording{6, false, 0});
+  Put(MsgKind::kWatcherData, functions_.screen->ConsumeUpdate(data),
+      Recording{ScreenStream::kWatcher, false, 0});
 }
 
 void tClientConnection::OnWatcherData(std::span<const std::uint8_t> data) {
   if (role_ != ScreenRole::kShower) return;
-  Record(data, Recording{5, false, 1});
+  Record(data, Recording{ScreenStream::kShower, false, 1});
   if (pending_switch_ == ScreenRole::kWatcher) {
     StartRole(ScreenRole::kWatcher);
     Put(MsgKind::kStartShowing, {});
     return;
   }
   const std::size_t budget = Budget(functions_.screen->ScreenBasis());
-  Put(MsgKind::kScreenData, functions_.screen->NextUpdate(data, budget), Recording{5, false, 0});
+  Put(MsgKind::kScreenData, functions_.screen->NextUpdate(data, budget),
+      Recording{ScreenStream::kShower, false, 0});
 }
 
 void tClientConnection::OnRefreshScreen() {
@@ -397,7 +401,7 @@ void tClientConnection::ApplyInputBlocking() {
 void tClientConnection::OnChat(std::span<const std::uint8_t> data) {
   std::vector<std::uint8_t> line = TextBytes(peer_display_name_ + ": ");
   line.insert(line.end(), data.begin(), data.end());
-  Record(line, Recording{24, false, 1});
+  Record(line, Recording{MsgKind::kChat, false, 1});
   functions_.chat->LineReceived(data);
 }
 
@@ -430,7 +434,7 @@ void tClientConnection::OnVersionList(std::span<const std::uint8_t> data) {
 }
 
 void tClientConnection::OnVersionAgreed(std::span<const std::uint8_t> data) {
-  Record(data, Recording{49, true, 1});
+  Record(data, Recording{MsgKind::kVersionAgreed, true, 1});
   versions_.AdoptAgreed(BytesText(data));
 }
 

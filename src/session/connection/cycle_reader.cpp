@@ -17,6 +17,8 @@ std::string_view ToString(CycleStatus status) {
       return "cycle too short";
     case CycleStatus::kBadEndMarker:
       return "wrong end marker";
+    case CycleStatus::kRecordFailed:
+      return "record failed";
   }
   return "unknown";
 }

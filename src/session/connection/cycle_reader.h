@@ -27,6 +27,7 @@ enum class CycleStatus : int {
   kOverrun = 701,       // records do not end exactly at the end marker
   kTooShort = 721,      // 3 bytes or fewer
   kBadEndMarker = 722,  // wrong key or damaged data
+  kRecordFailed = 965,  // a record could not be handled or answered (malformed, answer overflow)
 };
 std::string_view ToString(CycleStatus status);
 

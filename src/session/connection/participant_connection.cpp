@@ -41,7 +41,7 @@ int tParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycl
     if (!walk.skipped_line.empty() && settings_.log) settings_.log(walk.skipped_line);
   } catch (const std::exception&) {
     answer_.Reset();
-    return 965;
+    return static_cast<int>(CycleStatus::kRecordFailed);
   }
   const bool encipher = EncipherAnswer(answer_.HoldsRecords(),
                                        walk.received_handshake || answer_.HoldsHandshakeRecord(),

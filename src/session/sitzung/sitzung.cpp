@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "foundation/int_text.h"
+#include "http/error_numbers.h"
+#include "net/transport/transport_packet.h"
 #include "session/sitzung/session_hot_keys.h"
 #include "session/sitzung/session_report.h"
 #include "session/versions/program_modules.h"
@@ -126,7 +128,9 @@ void tSitzung::CreateCaller() {
   if (parts_.options.tunnel) config.tunnel.emplace(*parts_.options.tunnel);
   caller_ = std::make_unique<net::tCallerTransport>(
       parts_.registry, parts_.tickets, parts_.log,
-      [this](int event, std::int64_t value, std::string_view) { OnCallerEvent(event, value); },
+      [this](net::CallerEvent event, std::int64_t value, std::string_view) {
+        OnCallerEvent(event, value);
+      },
       [this](int message) {
         if (message == net::tCallerTransport::kWMTransportConnected) surface_.TransportConnected();
       },
@@ -147,7 +151,9 @@ void tSitzung::CreateListener() {
   }
   listener_ = std::make_unique<net::tListenerTransport>(
       parts_.registry, parts_.random, parts_.tickets, parts_.log,
-      [this](int event, std::int64_t value, std::string_view) { OnListenerEvent(event, value); },
+      [this](net::ListenerEvent event, std::int64_t value, std::string_view) {
+        OnListenerEvent(event, value);
+      },
       std::move(config));
   RegisterHook(*listener_);
   listener_->Start();
@@ -155,103 +161,108 @@ void tSitzung::CreateListener() {
 
 // ---- Transport events ----
 
-void tSitzung::OnCallerEvent(int event, std::int64_t value) {
+void tSitzung::OnCallerEvent(net::CallerEvent event, std::int64_t value) {
   // While switching, only the transport being closed raises events; they end nothing.
   if (destroying_ || switching_) return;
+  using net::CallerEvent;
   switch (event) {
-    case 0:
+    case CallerEvent::kProbing:
       Status("Teste Verbindung ");
       break;
-    case 1:
+    case CallerEvent::kProbeConnected:
       Status("Teste Verbindung 1...");
       break;
-    case 2:
+    case CallerEvent::kServerTaken:
       Status("Teste Verbindung 2...");
       break;
-    case 3:
+    case CallerEvent::kReachedByTcp:
       transport_kind_ = "TCP";
       break;
-    case 4:
+    case CallerEvent::kReachedByHttp:
       transport_kind_ = "HTTP";
       break;
-    case 5:
+    case CallerEvent::kWaiting:
       WaitingStep();
       surface_.ShowSessionUI();
       break;
-    case 8:
+    case CallerEvent::kConnected:
       CallerConnected();
       break;
-    case 9:
+    case CallerEvent::kDataReceived:
       statistics_.PacketReceived(value, parts_.clock.MonotonicMs());
       MeasuredLine();
       break;
-    case 10:
+    case CallerEvent::kDataSent:
       statistics_.PacketSent(value, parts_.clock.MonotonicMs());
       break;
-    case 11:
+    case CallerEvent::kPeerError:
       PeerError(value, false);
       break;
-    case 12:
+    case CallerEvent::kErrorSent:
       PeerTold();
       break;
-    case 14:
+    case CallerEvent::kClosed:
       TransportClosed();
       break;
-    case 15:
+    case CallerEvent::kSocketFailed:
       SocketError(value);
       break;
-    case 16:
+    case CallerEvent::kNoServer:
       end_text_ = kUnusableSystemText;
       PostSessionEnded(false);
       break;
-    default:
+    case CallerEvent::kConnectionIdAssigned:
+    case CallerEvent::kConnectSent:
       break;
   }
 }
 
-void tSitzung::OnListenerEvent(int event, std::int64_t value) {
+void tSitzung::OnListenerEvent(net::ListenerEvent event, std::int64_t value) {
   if (destroying_ || switching_) return;  // see OnCallerEvent
+  using net::ListenerEvent;
   switch (event) {
-    case 1:
+    case ListenerEvent::kListening:
       Log("Listening on port " + IntToStr(value));
       break;
-    case 2:
+    case ListenerEvent::kTestAnsweredTcp:
       Status("empfange Verbindung 1");
       break;
-    case 3:
+    case ListenerEvent::kTestAnsweredHttp:
       Status("empfange Verbindung 2");
       break;
-    case 4:
+    case ListenerEvent::kConnectionCreatedTcp:
       Status("verwende Verbindung 1");
       transport_kind_ = "TCP";
       break;
-    case 5:
+    case ListenerEvent::kConnectionCreatedHttp:
       Status("verwende Verbindung 2");
       transport_kind_ = "HTTP";
       break;
-    case 7:
+    case ListenerEvent::kConnected:
       ListenerConnected();
       break;
-    case 8:
+    case ListenerEvent::kDataReceived:
       statistics_.PacketReceived(value, parts_.clock.MonotonicMs());
       MeasuredLine();
       break;
-    case 9:
+    case ListenerEvent::kDataSent:
       statistics_.PacketSent(value, parts_.clock.MonotonicMs());
       break;
-    case 10:
+    case ListenerEvent::kPeerError:
       PeerError(value, true);
       break;
-    case 11:
+    case ListenerEvent::kErrorSent:
       PeerTold();
       break;
-    case 13:
+    case ListenerEvent::kSocketFailed:
       SocketError(value);
       break;
-    case 15:
+    case ListenerEvent::kClosed:
       TransportClosed();
       break;
-    default:
+    case ListenerEvent::kSetUp:
+    case ListenerEvent::kConnectWait:
+    case ListenerEvent::kNotAPacket:
       break;
   }
 }
@@ -292,17 +303,19 @@ void tSitzung::ConnectedCommon() {
 }
 
 void tSitzung::PeerError(std::int64_t code, bool listener) {
-  if (code == 893) {
+  // Unlike the caller, the listener tells of a packet for a vanished connection (892).
+  if (code == net::transport_error::kRefused) {
     end_text_ += "\r\nGegenstelle verweigert die Verbindung";
-  } else if (code > 1 && (listener || code != 892)) {
+  } else if (code > net::transport_error::kAcknowledged &&
+             (listener || code != net::transport_error::kNoConnection)) {
     end_text_ += "\r\nFehler bei Kunde: " + IntToStr(code);
   }
   if (!switching_) SetConnected(false);
 }
 
 void tSitzung::SocketError(std::int64_t code) {
-  if (code == 0 || code == 1) return;
-  if (code == 800 || code == 12002) {
+  if (code == 0 || code == net::transport_error::kAcknowledged) return;
+  if (code == net::transport_error::kInactive || code == http::kErrorTimeout) {
     end_text_ += "\r\nVerbindung wurde unterbrochen";
   } else {
     end_text_ += "\r\nFehlercode: " + IntToStr(code);

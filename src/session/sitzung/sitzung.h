@@ -105,7 +105,7 @@ class tSitzung final : public startup::Session,
                        private connection::RecordSink,
                        private PeerLinkOwner {
  public:
-  // The end text of caller event 16.
+  // The end text when no server could be reached (CallerEvent::kNoServer).
   static constexpr std::string_view kUnusableSystemText =
       "Das Programm kann in Ihrer Systemumgebung nicht betrieben werden. \r\nBitte teilen Sie dies "
       "Ihrem Berater mit, er wird eine L\xC3\xB6sung f\xC3\xBCr das Problem suchen.\r\nTCP:  "
@@ -192,8 +192,8 @@ class tSitzung final : public startup::Session,
 
   // The transports' event handlers; public so tests can play events the real transports raise
   // only over the network.
-  void OnCallerEvent(int event, std::int64_t value);
-  void OnListenerEvent(int event, std::int64_t value);
+  void OnCallerEvent(net::CallerEvent event, std::int64_t value);
+  void OnListenerEvent(net::ListenerEvent event, std::int64_t value);
 
  private:
   // Creation steps.

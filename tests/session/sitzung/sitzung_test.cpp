@@ -16,6 +16,8 @@
 namespace kx::session::sitzung::test {
 namespace {
 
+using net::CallerEvent;
+using net::ListenerEvent;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -25,27 +27,28 @@ class SitzungTest : public SitzungFixture {};
 TEST_F(SitzungTest, CallerEventsBecomeStatusAndEndTexts) {
   struct Case {
     const char* name;
-    std::vector<std::pair<int, std::int64_t>> events;
+    std::vector<std::pair<CallerEvent, std::int64_t>> events;
     std::string status;  // the last start-screen status, "" for unchanged
     std::string end_text;
   };
+  using enum CallerEvent;
   const std::vector<Case> cases = {
-      {"probing", {{0, 0}}, "Teste Verbindung ", ""},
-      {"first step", {{1, 0}}, "Teste Verbindung 1...", ""},
-      {"server taken", {{2, 0}}, "Teste Verbindung 2...", ""},
-      {"peer refuses", {{11, 893}}, "", "\r\nGegenstelle verweigert die Verbindung"},
-      {"peer error", {{11, 42}}, "", "\r\nFehler bei Kunde: 42"},
-      {"peer error 892 and 1 are quiet", {{11, 892}, {11, 1}}, "", ""},
-      {"socket error 800", {{15, 800}}, "", "\r\nVerbindung wurde unterbrochen"},
-      {"socket error 12002", {{15, 12002}}, "", "\r\nVerbindung wurde unterbrochen"},
-      {"socket errors 0 and 1 are quiet", {{15, 0}, {15, 1}}, "", ""},
-      {"other socket error", {{15, 996}}, "", "\r\nFehlercode: 996"},
+      {"probing", {{kProbing, 0}}, "Teste Verbindung ", ""},
+      {"first step", {{kProbeConnected, 0}}, "Teste Verbindung 1...", ""},
+      {"server taken", {{kServerTaken, 0}}, "Teste Verbindung 2...", ""},
+      {"peer refuses", {{kPeerError, 893}}, "", "\r\nGegenstelle verweigert die Verbindung"},
+      {"peer error", {{kPeerError, 42}}, "", "\r\nFehler bei Kunde: 42"},
+      {"peer error 892 and 1 are quiet", {{kPeerError, 892}, {kPeerError, 1}}, "", ""},
+      {"socket error 800", {{kSocketFailed, 800}}, "", "\r\nVerbindung wurde unterbrochen"},
+      {"socket error 12002", {{kSocketFailed, 12002}}, "", "\r\nVerbindung wurde unterbrochen"},
+      {"socket errors 0 and 1 are quiet", {{kSocketFailed, 0}, {kSocketFailed, 1}}, "", ""},
+      {"other socket error", {{kSocketFailed, 996}}, "", "\r\nFehlercode: 996"},
       {"codes collect in order",
-       {{15, 985}, {11, 893}},
+       {{kSocketFailed, 985}, {kPeerError, 893}},
        "",
        "\r\nFehlercode: 985\r\nGegenstelle verweigert die Verbindung"},
-      {"closed without a reason", {{14, 0}}, "", " "},
-      {"no server", {{16, 0}}, "", std::string(tSitzung::kUnusableSystemText)},
+      {"closed without a reason", {{kClosed, 0}}, "", " "},
+      {"no server", {{kNoServer, 0}}, "", std::string(tSitzung::kUnusableSystemText)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,18 +64,21 @@ TEST_F(SitzungTest, ListenerEventsBecomeStatusAndEndTexts) {
   konfig_.Set(config::BoolKey::ptpb, true);
   auto sitzung = Make();
   surface_.statuses.clear();
-  for (int event : {2, 3, 4}) sitzung->OnListenerEvent(event, 0);
+  for (ListenerEvent event : {ListenerEvent::kTestAnsweredTcp, ListenerEvent::kTestAnsweredHttp,
+                              ListenerEvent::kConnectionCreatedTcp}) {
+    sitzung->OnListenerEvent(event, 0);
+  }
   EXPECT_THAT(surface_.statuses, ElementsAre("empfange Verbindung 1", "empfange Verbindung 2",
                                              "verwende Verbindung 1"));
   EXPECT_EQ(sitzung->TransportKind(), "TCP");
-  sitzung->OnListenerEvent(5, 0);
+  sitzung->OnListenerEvent(ListenerEvent::kConnectionCreatedHttp, 0);
   EXPECT_EQ(sitzung->TransportKind(), "HTTP");
   // Unlike the caller, the listener reports 892 as a peer error.
-  sitzung->OnListenerEvent(10, 892);
-  sitzung->OnListenerEvent(13, 800);
+  sitzung->OnListenerEvent(ListenerEvent::kPeerError, 892);
+  sitzung->OnListenerEvent(ListenerEvent::kSocketFailed, 800);
   EXPECT_EQ(sitzung->EndText(), "\r\nFehler bei Kunde: 892\r\nVerbindung wurde unterbrochen");
   EXPECT_TRUE(LineHas("Listening on port "));
-  sitzung->OnListenerEvent(15, 0);
+  sitzung->OnListenerEvent(ListenerEvent::kClosed, 0);
   EXPECT_THAT(posts_, ElementsAre(false));
 }
 
@@ -83,12 +89,12 @@ TEST_F(SitzungTest, StartsWaitingAndStepsTheWaitingDisplay) {
   EXPECT_EQ(surface_.session_ui, 1);                                 // and event 5
   // Further steps only after more than 500 ms; four dots become none.
   for (int i = 0; i < 5; ++i) {
-    sitzung->OnCallerEvent(5, 0);
+    sitzung->OnCallerEvent(CallerEvent::kWaiting, 0);
     clock_.Advance(std::chrono::milliseconds(501));
   }
   EXPECT_THAT(surface_.waiting, ElementsAre("4711...", "4711", "4711.", "4711..", "4711..."));
   konfig_.Set(config::IntKey::gsnr, 99);
-  sitzung->OnCallerEvent(5, 0);
+  sitzung->OnCallerEvent(CallerEvent::kWaiting, 0);
   EXPECT_EQ(surface_.waiting.back(), "Kunde");
 }
 
@@ -103,8 +109,8 @@ TEST_F(SitzungTest, EndingAnUnconnectedSessionPostsAtOnce) {
 
 TEST_F(SitzungTest, PostsTheEndOnlyOnce) {
   auto sitzung = Make();
-  sitzung->OnCallerEvent(14, 0);
-  sitzung->OnCallerEvent(16, 0);
+  sitzung->OnCallerEvent(CallerEvent::kClosed, 0);
+  sitzung->OnCallerEvent(CallerEvent::kNoServer, 0);
   sitzung->EndSession();
   EXPECT_THAT(posts_, ElementsAre(false));
 }
@@ -116,7 +122,7 @@ TEST_F(SitzungTest, FirstConnectedTransportWinsAndTheOtherIsClosedQuietly) {
     EXPECT_EQ(sitzung->RoleText(), "Listener");
     ASSERT_NE(sitzung->Listener(), nullptr);
     EXPECT_EQ(sitzung->Listener()->ListeningPorts().size(), 1u);
-    sitzung->OnListenerEvent(7, 0);
+    sitzung->OnListenerEvent(ListenerEvent::kConnected, 0);
     EXPECT_EQ(sitzung->Caller(), nullptr);
     EXPECT_NE(sitzung->Listener(), nullptr);
     EXPECT_EQ(sitzung->RoleText(), "Listener");
@@ -128,7 +134,7 @@ TEST_F(SitzungTest, FirstConnectedTransportWinsAndTheOtherIsClosedQuietly) {
   lines_.clear();
   {
     auto sitzung = Make();
-    sitzung->OnCallerEvent(8, 0);
+    sitzung->OnCallerEvent(CallerEvent::kConnected, 0);
     EXPECT_EQ(sitzung->Listener(), nullptr);
     EXPECT_NE(sitzung->Caller(), nullptr);
     EXPECT_EQ(sitzung->RoleText(), "Caller");
@@ -143,17 +149,17 @@ TEST_F(SitzungTest, WithoutDirectConnectionsTheRoleStaysTheCallers) {
     konfig_.Set(config::IntKey::hosi, hosi);
     auto sitzung = Make();
     EXPECT_EQ(sitzung->Listener(), nullptr);
-    sitzung->OnCallerEvent(3, 0);
-    sitzung->OnCallerEvent(8, 0);
+    sitzung->OnCallerEvent(CallerEvent::kReachedByTcp, 0);
+    sitzung->OnCallerEvent(CallerEvent::kConnected, 0);
     EXPECT_EQ(sitzung->RoleText(), role);
   }
 }
 
 TEST_F(SitzungTest, ReportsASessionThatNeverConnectedWhenAnEndTextExists) {
   auto sitzung = Make();
-  sitzung->OnCallerEvent(3, 0);
-  sitzung->OnCallerEvent(15, 12002);
-  sitzung->OnCallerEvent(14, 0);
+  sitzung->OnCallerEvent(CallerEvent::kReachedByTcp, 0);
+  sitzung->OnCallerEvent(CallerEvent::kSocketFailed, 12002);
+  sitzung->OnCallerEvent(CallerEvent::kClosed, 0);
   clock_.Advance(std::chrono::seconds(75));
   sitzung.reset();
 
