@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   window.SetSystemCloseHandler([&form] { form->SystemCloseRequested(); });
   window.SetCloseHandler([&form] { form->Close(); });
   window.SetShowKeyHandler([&form] {
-    const startup::Session* session = form->CurrentSession();
+    const session::sitzung::RunningSession* session = form->CurrentSession();
     if (session && session->IsShowing()) form->ToggleShowerAllowEvents();
   });
 

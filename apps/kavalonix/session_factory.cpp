@@ -103,9 +103,9 @@ SessionFactory::~SessionFactory() {
   if (x11_watch_ != 0) reactor_.Unwatch(x11_watch_);
 }
 
-std::unique_ptr<startup::Session> SessionFactory::Create(mediation::tSMProt& protocol,
-                                                         const startup::MainFormHandle& handle,
-                                                         std::function<void()> show_session_ui) {
+std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
+    mediation::tSMProt& protocol, const startup::MainFormHandle& handle,
+    std::function<void()> show_session_ui) {
   handle_.emplace(handle);
   surface_->Bind(handle, std::move(show_session_ui));
   const sysutil::VersionNumbers version = sysutil::OwnVersionNumbers();

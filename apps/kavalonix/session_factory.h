@@ -25,8 +25,8 @@
 #include "platform/x11_input/hot_key_registry.h"
 #include "platform/x11_input/x11_hot_keys.h"
 #include "qt_dialogs.h"
+#include "session/sitzung/running_session.h"
 #include "startup/main_form_handle.h"
-#include "startup/session.h"
 #include "status_window.h"
 #include "ui/dialogs/remote_allowed_dialog.h"
 
@@ -44,9 +44,9 @@ class SessionFactory {
 
   // A session for the signed-in protocol object; its end goes to the main form through handle,
   // and show_session_ui is the main form's ShowSessionUI. Throws when the session cannot start.
-  std::unique_ptr<startup::Session> Create(mediation::tSMProt& protocol,
-                                           const startup::MainFormHandle& handle,
-                                           std::function<void()> show_session_ui);
+  std::unique_ptr<session::sitzung::RunningSession> Create(mediation::tSMProt& protocol,
+                                                           const startup::MainFormHandle& handle,
+                                                           std::function<void()> show_session_ui);
 
  private:
   class Surface;

@@ -28,6 +28,7 @@
 
 #include "config/client_programm_konfig.h"
 #include "platform/reactor.h"
+#include "session/sitzung/running_session.h"
 #include "startup/dialogs.h"
 #include "startup/exit_sequence.h"
 #include "startup/internet_access.h"
@@ -37,7 +38,6 @@
 #include "startup/mediation_protocol.h"
 #include "startup/proxy_probe.h"
 #include "startup/right_hand_panel.h"
-#include "startup/session.h"
 #include "startup/shell_opener.h"
 #include "startup/start_screen.h"
 #include "startup/startup_log.h"
@@ -48,7 +48,8 @@ namespace kx::startup {
 // Creates the one protocol object (the class an edition registered at program start).
 using ProtocolFactory = std::function<std::unique_ptr<MediationProtocol>()>;
 // Creates a session for the signed-in protocol object; throws with a message when it cannot.
-using SessionFactory = std::function<std::unique_ptr<Session>(MediationProtocol& protocol)>;
+using SessionFactory =
+    std::function<std::unique_ptr<session::sitzung::RunningSession>(MediationProtocol& protocol)>;
 
 // What the main form works with. References must outlive the form; the functions must be set.
 struct MainFormParts {
@@ -117,7 +118,7 @@ class TMainForm {
   void WMDragNotify(int code);
 
   // ---- State for the program and for tests ----
-  Session* CurrentSession() const { return session_.get(); }
+  session::sitzung::RunningSession* CurrentSession() const { return session_.get(); }
   MediationProtocol* Protocol() const { return protocol_.get(); }
   bool Closed() const { return closed_; }
   // Whether the program ended because the start could not go on (the process's exit status).
@@ -153,7 +154,7 @@ class TMainForm {
   platform::Reactor::TimerId start_timer_ = 0;
   platform::Reactor::TimerId timer1_ = 0;
   std::unique_ptr<MediationProtocol> protocol_;
-  std::unique_ptr<Session> session_;  // freed before the protocol object
+  std::unique_ptr<session::sitzung::RunningSession> session_;  // freed before the protocol object
 };
 
 }  // namespace kx::startup

@@ -17,6 +17,7 @@ namespace {
 using config::BoolKey;
 using config::IntKey;
 using config::TextKey;
+using session::sitzung::RunningSession;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -51,7 +52,7 @@ class MainFormTest : public ::testing::Test {
                          [this]() -> std::unique_ptr<MediationProtocol> {
                            return std::make_unique<fakes::FakeProtocol>(journal, sign_on_succeeds);
                          },
-                         [this](MediationProtocol&) -> std::unique_ptr<Session> {
+                         [this](MediationProtocol&) -> std::unique_ptr<RunningSession> {
                            if (session_fails)
                              throw std::runtime_error("Keine Verbindung zum Server");
                            return std::make_unique<fakes::FakeSession>(journal, session_state,
@@ -266,7 +267,7 @@ TEST_F(MainFormTest, FailingPartEndsStartInsteadOfEscaping) {
       reactor, konfig, log, window, screen, panel, tray, dialogs, internet, probe, shell,
       exit_sequence, keyboard, [] { throw std::runtime_error("RPC keys unusable"); },
       [this] { return std::make_unique<fakes::FakeProtocol>(journal, true); },
-      [](MediationProtocol&) -> std::unique_ptr<Session> { return nullptr; }});
+      [](MediationProtocol&) -> std::unique_ptr<RunningSession> { return nullptr; }});
   form->FormShow();
   clock.Advance(4s);
   reactor.RunOnce(0);

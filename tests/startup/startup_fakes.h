@@ -17,7 +17,7 @@
 #include "startup/mediation_protocol.h"
 #include "startup/proxy_probe.h"
 #include "startup/right_hand_panel.h"
-#include "startup/session.h"
+#include "session/sitzung/running_session.h"
 #include "startup/shell_opener.h"
 #include "startup/start_screen.h"
 #include "startup/startup_log.h"
@@ -225,7 +225,7 @@ struct SessionState {
   std::vector<std::string> comments;
 };
 
-class FakeSession final : public Session {
+class FakeSession final : public session::sitzung::RunningSession {
  public:
   FakeSession(Journal& j, std::shared_ptr<SessionState> s, int serial)
       : j_(j), s_(std::move(s)), name_("session" + std::to_string(serial)) {}

@@ -56,11 +56,11 @@
 #include "session/recording/session_stream_writer_must_data.h"
 #include "session/sitzung/function_modules.h"
 #include "session/sitzung/peer_link.h"
+#include "session/sitzung/running_session.h"
 #include "session/sitzung/screen_seam.h"
 #include "session/sitzung/session_surface.h"
 #include "session/sitzung/tl_statistics.h"
 #include "session/versions/versions_holder.h"
-#include "startup/session.h"
 
 namespace kx::session::sitzung {
 
@@ -99,7 +99,7 @@ struct SitzungParts {
   SitzungOptions options;
 };
 
-class tSitzung final : public startup::Session,
+class tSitzung final : public RunningSession,
                        private connection::ConnectionHost,
                        private connection::MediationLink,
                        private connection::RecordSink,
@@ -119,7 +119,7 @@ class tSitzung final : public startup::Session,
   tSitzung(const tSitzung&) = delete;
   tSitzung& operator=(const tSitzung&) = delete;
 
-  // ---- startup::Session ----
+  // ---- RunningSession ----
   std::string EndText() const override { return end_text_; }
   // The end was posted: the exit sequence judges the end text then.
   bool EndFlag() const override { return end_posted_; }

@@ -1,8 +1,9 @@
 #pragma once
-// The running session as the main form drives it: what the start-up, the end of a session, the
-// hot keys and the window messages need of it, and nothing more. The session object implements
-// it; the main form owns the one current session and frees it after the end (or re-creates it
-// for a restart). Main thread only.
+// The running session as the start-up's main form drives it: what the start-up, the end of a
+// session, the hot keys and the window messages need of it, and nothing more. The session object
+// (tSitzung) implements it; the main form owns the one current session and frees it after the
+// end (or re-creates it for a restart). It lives here, beside the session, so the session never
+// depends on the start-up above it. Main thread only.
 //
 // Creating a session starts its connection work by itself; a session that cannot start throws
 // an exception whose message goes to the log. When the session ends (through EndSession, the
@@ -11,11 +12,11 @@
 
 #include <string>
 
-namespace kx::startup {
+namespace kx::session::sitzung {
 
-class Session {
+class RunningSession {
  public:
-  virtual ~Session() = default;
+  virtual ~RunningSession() = default;
 
   // ---- After the end ----
 
@@ -64,4 +65,4 @@ class Session {
   virtual void FinishViewerDrop() = 0;
 };
 
-}  // namespace kx::startup
+}  // namespace kx::session::sitzung
