@@ -128,7 +128,8 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
       .post_session_ended = [handle](bool restart) { handle.PostSessionEnded(restart); },
       .log = log_,
       .screen = std::move(screen),
-      .modules = {.permission = &permission_question_},
+      .permission = &permission_question_,
+      .features = {},
       .options = {}};
   parts.options.own_version = {version.major, version.minor, version.release, version.build};
   parts.options.version_text = sysutil::VersionText(version);

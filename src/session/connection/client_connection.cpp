@@ -66,7 +66,7 @@ tClientConnection::tClientConnection(ConnectionSettings settings, foundation::Se
       versions_(versions),
       host_(host),
       mediation_(mediation),
-      functions_(functions),
+      functions_(WithEmptyDefaults(functions)),
       recorder_(recorder),
       clock_(clock) {}
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the peer exchange needs of the session's other functions: chat, file transfer, voice,
 // video, system information and the whiteboard. Each interface has empty defaults, which are
-// what runs until its module exists: received records are dropped, nothing is produced.
+// what runs until its module exists: received records are dropped, nothing is produced. The
+// session collects the functions from its registered features (session/sitzung/session_feature.h).
 // Main thread only; spans are valid only during the call.
 
 #include <cstddef>
@@ -75,15 +76,20 @@ class WhiteboardFunctions {
   virtual void PointerReceived(std::span<const std::uint8_t> /*data*/) {}
 };
 
-// The function modules a connection talks to. Each member must outlive the connection.
+// The function modules a connection talks to. A null member stands for a function the program
+// does not have (yet): the connection uses the empty default in its place. Each given member
+// must outlive the connection.
 struct SessionFunctions {
-  ScreenFunctions* screen;
-  ChatFunctions* chat;
-  FileFunctions* files;
-  VoiceFunctions* voice;
-  VideoFunctions* video;
-  SystemInfoFunctions* system_info;
-  WhiteboardFunctions* whiteboard;
+  ScreenFunctions* screen = nullptr;
+  ChatFunctions* chat = nullptr;
+  FileFunctions* files = nullptr;
+  VoiceFunctions* voice = nullptr;
+  VideoFunctions* video = nullptr;
+  SystemInfoFunctions* system_info = nullptr;
+  WhiteboardFunctions* whiteboard = nullptr;
 };
+
+// The same functions with every null member replaced by the function's empty default.
+SessionFunctions WithEmptyDefaults(SessionFunctions functions);
 
 }  // namespace kx::session::connection

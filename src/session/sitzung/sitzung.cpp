@@ -4,10 +4,8 @@
 #include <utility>
 
 #include "foundation/int_text.h"
-#include "http/error_numbers.h"
-#include "net/transport/transport_packet.h"
-#include "session/sitzung/session_hot_keys.h"
 #include "session/sitzung/session_report.h"
+#include "session/sitzung/sitzung_texts.h"
 #include "session/versions/program_modules.h"
 
 namespace kx::session::sitzung {
@@ -17,11 +15,6 @@ using config::BoolKey;
 using config::IntKey;
 using config::TextKey;
 using foundation::IntToStr;
-
-template <class T>
-T& Or(T* given, T& fallback) {
-  return given != nullptr ? *given : fallback;
-}
 
 const mediation::TVerbindungsDaten2& ConnectionData(const mediation::tSMProt& protocol) {
   if (!protocol.connection_data) throw std::runtime_error("Session without connection data");
@@ -41,40 +34,49 @@ tSitzung::tSitzung(SitzungParts parts)
       surface_(parts_.surface),
       konfig_(parts_.konfig),
       session_number_(static_cast<std::uint32_t>(parts_.protocol.session_number)),
-      screen_(Or<ScreenSeam>(parts_.screen.get(), no_screen_)),
-      participants_(Or(parts_.modules.participants, no_participants_)),
-      permission_(Or(parts_.modules.permission, no_permission_)),
-      video_(Or(parts_.modules.video, no_video_)),
-      dialogs_(Or(parts_.modules.dialogs, no_dialogs_)),
+      screen_(parts_.screen != nullptr ? *parts_.screen : no_screen_),
+      features_(parts_.features),
       cipher_(SessionKey(parts_.protocol)),
-      versions_(parts_.options.own_version.build) {
-  // 1-2: not connected; the clocks start; the role until a transport connects.
-  start_time_ = parts_.clock.Now();
-  start_ms_ = parts_.clock.MonotonicMs();
+      versions_(parts_.options.own_version.build),
+      start_time_(parts_.clock.Now()),
+      start_ms_(parts_.clock.MonotonicMs()),
+      grant_(konfig_, parts_.hot_keys, parts_.permission, *this),
+      recording_(parts_.clock, konfig_,
+                 {parts_.options.version_text, parts_.options.recording_directory, start_time_},
+                 features_, *this, parts_.log),
+      pacing_(parts_.reactor,
+              [this](net::tConnection& connection, std::span<const std::uint8_t> data) {
+                return RunCycle(connection, data);
+              }),
+      race_(parts_.registry, parts_.clock, parts_.random, parts_.tickets, parts_.log,
+            {.caller = [this](net::CallerEvent event, std::int64_t value,
+                              std::string_view) { OnCallerEvent(event, value); },
+             .listener = [this](net::ListenerEvent event, std::int64_t value,
+                                std::string_view) { OnListenerEvent(event, value); },
+             .main_form =
+                 [this](int message) {
+                   if (message == net::tCallerTransport::kWMTransportConnected) {
+                     surface_.TransportConnected();
+                   }
+                 },
+             .no_session =
+                 [this](net::tTransport& owner, std::uint32_t key) {
+                   if (key == session_number_ && owner.SessionCount() == 0) {
+                     owner.CreateSession<PeerLinkSession>(key, static_cast<PeerLinkOwner&>(*this));
+                   }
+                 }}) {
+  // Not connected; the role until a transport connects.
   role_text_ = konfig_.Get(IntKey::hosi) != -1 ? "MS3Caller" : "S3Caller";
   // Local input for the peer ends an idle pause.
-  screen_.SetInputNotice([this] { EndPauseEarly(); });
-  // 4: a false ingz is written back.
+  screen_.SetInputNotice([this] { pacing_.EndPauseEarly(); });
+  // A false ingz is written back.
   versions::RegisterProgramModules(versions_);
   if (!konfig_.Get(BoolKey::ingz)) parts_.konfig.Set(BoolKey::ingz, false);
-  // 7: this system counts as the newer family, where the mode 2 means off.
-  show_permission_mode_ = konfig_.Get(IntKey::smon) == 1 || konfig_.Get(BoolKey::hsmo);
-  // 8: the second hot key set.
-  if (konfig_.Get(BoolKey::afmg)) {
-    RegisterSecondKeys(
-        parts_.hot_keys,
-        {konfig_.Get(IntKey::pvkc), static_cast<unsigned>(konfig_.Get(IntKey::pmbm)),
-         konfig_.Get(IntKey::fvkc), static_cast<unsigned>(konfig_.Get(IntKey::fmbm))});
-  } else {
-    UnregisterSecondKeys(parts_.hot_keys);
-  }
-  // 9: the panel waits.
   surface_.SetPanelSessionState(SessionSurface::kPanelWaiting);
-  // 10-11: the transports.
-  CreateCaller();
+  StartCaller();
   if (konfig_.Get(BoolKey::ptpb)) {
     role_text_ = "Listener";
-    CreateListener();
+    StartListener();
   }
 }
 
@@ -82,36 +84,21 @@ tSitzung::~tSitzung() {
   destroying_ = true;
   if (close_timer_ != 0) parts_.reactor.CancelTimer(close_timer_);
   screen_.SetInputNotice({});
-  DropPausedCycle();
-  UnregisterShowKeys(parts_.hot_keys);
-  UnregisterSecondKeys(parts_.hot_keys);
-  // The question outlives this session; its answer must not come back here.
-  if (permission_.IsOpen()) permission_.Close();
   screen_.SetInputBlocking(false, false);
   if (session_number_ != 0) WriteReport();
   // The transports go first: their connections call back into this object while they go.
-  listener_.reset();
-  caller_.reset();
+  race_.Free();
   // A role left running would keep the viewer's window with its last picture, or the keys and
   // buttons the participant holds pressed on this display.
   if (IsWatching()) screen_.StopViewer();
   if (IsShowing()) screen_.StopShower();
-  writer_.reset();
   client_.reset();
   temp_folder_.reset();
 }
 
 // ---- Creation ----
 
-void tSitzung::RegisterHook(net::tTransport& transport) {
-  transport.SetNoSessionHook([this](net::tTransport& owner, std::uint32_t key) {
-    if (key == session_number_ && owner.SessionCount() == 0) {
-      owner.CreateSession<PeerLinkSession>(key, static_cast<PeerLinkOwner&>(*this));
-    }
-  });
-}
-
-void tSitzung::CreateCaller() {
+void tSitzung::StartCaller() {
   std::vector<net::tSocketAddress> addresses;
   for (const std::string& text : ConnectionData(parts_.protocol).addresses) {
     try {
@@ -126,54 +113,33 @@ void tSitzung::CreateCaller() {
   config.bpki = konfig_.Get(IntKey::bpki);
   config.tvpb = konfig_.Get(BoolKey::tvpb);
   if (parts_.options.tunnel) config.tunnel.emplace(*parts_.options.tunnel);
-  caller_ = std::make_unique<net::tCallerTransport>(
-      parts_.registry, parts_.tickets, parts_.log,
-      [this](net::CallerEvent event, std::int64_t value, std::string_view) {
-        OnCallerEvent(event, value);
-      },
-      [this](int message) {
-        if (message == net::tCallerTransport::kWMTransportConnected) surface_.TransportConnected();
-      },
-      std::move(config), std::move(addresses));
-  RegisterHook(*caller_);
-  caller_->Start();
+  race_.StartCaller(std::move(config), std::move(addresses));
 }
 
-void tSitzung::CreateListener() {
-  net::tListenerTransport::Config config;
-  config.listen_address = parts_.options.listen_address;
-  config.session_number = session_number_;
-  config.ports.push_back(net::tListenerTransport::TcpPort(parts_.options.listen_tcp_port));
-  if (parts_.options.listen_http) {
-    chains_ = std::make_unique<net::tunnel::ChainTable>(parts_.clock, parts_.random);
-    config.ports.push_back(
-        net::tListenerTransport::HttpPort(parts_.options.listen_http_port, *chains_));
-  }
-  listener_ = std::make_unique<net::tListenerTransport>(
-      parts_.registry, parts_.random, parts_.tickets, parts_.log,
-      [this](net::ListenerEvent event, std::int64_t value, std::string_view) {
-        OnListenerEvent(event, value);
-      },
-      std::move(config));
-  RegisterHook(*listener_);
-  listener_->Start();
+void tSitzung::StartListener() {
+  TransportRace::ListenerSetup setup;
+  setup.config.listen_address = parts_.options.listen_address;
+  setup.config.session_number = session_number_;
+  setup.tcp_port = parts_.options.listen_tcp_port;
+  if (parts_.options.listen_http) setup.http_port = parts_.options.listen_http_port;
+  race_.StartListener(std::move(setup));
 }
 
 // ---- Transport events ----
 
 void tSitzung::OnCallerEvent(net::CallerEvent event, std::int64_t value) {
   // While switching, only the transport being closed raises events; they end nothing.
-  if (destroying_ || switching_) return;
+  if (destroying_ || race_.Switching()) return;
   using net::CallerEvent;
   switch (event) {
     case CallerEvent::kProbing:
-      Status("Teste Verbindung ");
+      Status(texts::kProbing);
       break;
     case CallerEvent::kProbeConnected:
-      Status("Teste Verbindung 1...");
+      Status(texts::kProbeConnected);
       break;
     case CallerEvent::kServerTaken:
-      Status("Teste Verbindung 2...");
+      Status(texts::kServerTaken);
       break;
     case CallerEvent::kReachedByTcp:
       transport_kind_ = "TCP";
@@ -205,10 +171,10 @@ void tSitzung::OnCallerEvent(net::CallerEvent event, std::int64_t value) {
       TransportClosed();
       break;
     case CallerEvent::kSocketFailed:
-      SocketError(value);
+      end_text_.SocketError(value);
       break;
     case CallerEvent::kNoServer:
-      end_text_ = kUnusableSystemText;
+      end_text_.NoServer();
       PostSessionEnded(false);
       break;
     case CallerEvent::kConnectionIdAssigned:
@@ -218,24 +184,24 @@ void tSitzung::OnCallerEvent(net::CallerEvent event, std::int64_t value) {
 }
 
 void tSitzung::OnListenerEvent(net::ListenerEvent event, std::int64_t value) {
-  if (destroying_ || switching_) return;  // see OnCallerEvent
+  if (destroying_ || race_.Switching()) return;  // see OnCallerEvent
   using net::ListenerEvent;
   switch (event) {
     case ListenerEvent::kListening:
       Log("Listening on port " + IntToStr(value));
       break;
     case ListenerEvent::kTestAnsweredTcp:
-      Status("empfange Verbindung 1");
+      Status(texts::kTestAnsweredTcp);
       break;
     case ListenerEvent::kTestAnsweredHttp:
-      Status("empfange Verbindung 2");
+      Status(texts::kTestAnsweredHttp);
       break;
     case ListenerEvent::kConnectionCreatedTcp:
-      Status("verwende Verbindung 1");
+      Status(texts::kUsingTcp);
       transport_kind_ = "TCP";
       break;
     case ListenerEvent::kConnectionCreatedHttp:
-      Status("verwende Verbindung 2");
+      Status(texts::kUsingHttp);
       transport_kind_ = "HTTP";
       break;
     case ListenerEvent::kConnected:
@@ -255,7 +221,7 @@ void tSitzung::OnListenerEvent(net::ListenerEvent event, std::int64_t value) {
       PeerTold();
       break;
     case ListenerEvent::kSocketFailed:
-      SocketError(value);
+      end_text_.SocketError(value);
       break;
     case ListenerEvent::kClosed:
       TransportClosed();
@@ -269,63 +235,30 @@ void tSitzung::OnListenerEvent(net::ListenerEvent event, std::int64_t value) {
 
 void tSitzung::CallerConnected() {
   if (end_posted_) return;
-  if (konfig_.Get(BoolKey::ptpb) && listener_ != nullptr) {
-    switching_ = true;
-    Log("shutting down listener");
-    role_text_ = "Caller";
-    std::unique_ptr<net::tListenerTransport> listener = std::move(listener_);
-    listener->CloseAll();
-    listener.reset();
-    chains_.reset();
-    switching_ = false;
-  }
+  if (konfig_.Get(BoolKey::ptpb) && race_.CallerWon()) role_text_ = "Caller";
   surface_.ShowSessionUI();
   ConnectedCommon();
 }
 
 void tSitzung::ListenerConnected() {
-  if (konfig_.Get(BoolKey::ptpb) && caller_ != nullptr) {
-    switching_ = true;
-    role_text_ = "Listener";
-    Log("shutting down caller");
-    std::unique_ptr<net::tCallerTransport> caller = std::move(caller_);
-    caller->CloseAll();
-    caller.reset();
-    switching_ = false;
-  }
+  if (konfig_.Get(BoolKey::ptpb) && race_.ListenerWon()) role_text_ = "Listener";
   ConnectedCommon();
 }
 
 void tSitzung::ConnectedCommon() {
-  Status("Verbunden ...");
+  Status(texts::kConnected);
   surface_.SetPanelConnected();
-  video_.Connected();
+  features_.Notify(SessionEvent::kConnected);
 }
 
 void tSitzung::PeerError(std::int64_t code, bool listener) {
-  // Unlike the caller, the listener tells of a packet for a vanished connection (892).
-  if (code == net::transport_error::kRefused) {
-    end_text_ += "\r\nGegenstelle verweigert die Verbindung";
-  } else if (code > net::transport_error::kAcknowledged &&
-             (listener || code != net::transport_error::kNoConnection)) {
-    end_text_ += "\r\nFehler bei Kunde: " + IntToStr(code);
-  }
-  if (!switching_) SetConnected(false);
-}
-
-void tSitzung::SocketError(std::int64_t code) {
-  if (code == 0 || code == net::transport_error::kAcknowledged) return;
-  if (code == net::transport_error::kInactive || code == http::kErrorTimeout) {
-    end_text_ += "\r\nVerbindung wurde unterbrochen";
-  } else {
-    end_text_ += "\r\nFehlercode: " + IntToStr(code);
-  }
+  end_text_.PeerError(code, listener);
+  SetConnected(false);
 }
 
 void tSitzung::TransportClosed() {
-  if (switching_) return;
   SetConnected(false);
-  if (end_text_.empty()) end_text_.push_back(' ');
+  end_text_.Closed();
   PostSessionEnded(restart_);
 }
 
@@ -337,11 +270,11 @@ void tSitzung::WaitingStep() {
   dots_ += ".";
   if (dots_ == "....") dots_.clear();
   const std::string name =
-      konfig_.Get(IntKey::gsnr) != 0 ? std::string("Kunde") : IntToStr(session_number_);
+      konfig_.Get(IntKey::gsnr) != 0 ? std::string(texts::kWaitingPeer) : IntToStr(session_number_);
   surface_.ShowWaitingText(name + dots_);
 }
 
-void tSitzung::Status(const std::string& text) { surface_.SetStartScreenStatus(text); }
+void tSitzung::Status(std::string_view text) { surface_.SetStartScreenStatus(std::string(text)); }
 
 void tSitzung::Log(std::string_view line) {
   if (parts_.log) parts_.log(line);
@@ -361,7 +294,7 @@ void tSitzung::MeasuredLine() {
 // ---- Ending ----
 
 void tSitzung::EndSession() {
-  video_.CloseSessionParts();
+  features_.Notify(SessionEvent::kEndRequested);
   ++end_count_;
   if (!connected_) PostSessionEnded(false);
   if (in_cycle_) {
@@ -384,18 +317,7 @@ void tSitzung::CloseOnNextDispatch(bool at_once) {
   });
 }
 
-void tSitzung::CloseTransports(bool at_once) {
-  const bool gracefully = !at_once;
-  for (net::tTransport* transport : {static_cast<net::tTransport*>(caller_.get()),
-                                     static_cast<net::tTransport*>(listener_.get())}) {
-    if (transport == nullptr) continue;
-    if (gracefully) {
-      transport->CloseGracefully();
-    } else {
-      transport->CloseAll();
-    }
-  }
-}
+void tSitzung::CloseTransports(bool at_once) { race_.Close(at_once); }
 
 void tSitzung::PostSessionEnded(bool restart) {
   if (end_posted_) return;
@@ -409,7 +331,7 @@ void tSitzung::WriteReport() {
   input.kind = transport_kind_;
   input.get_only = konfig_.Get(IntKey::peks) == 3;
   input.version_text = parts_.options.version_text;
-  input.end_text = end_text_;
+  input.end_text = end_text_.Text();
   input.session_number = static_cast<std::int32_t>(session_number_);
   input.duration_seconds = (parts_.clock.MonotonicMs() - start_ms_) / 1000;
   input.statistics = &statistics_;
@@ -429,17 +351,7 @@ void tSitzung::WriteReport() {
 
 // ---- Main form's calls ----
 
-void tSitzung::CloseSessionDialogs() {
-  dialogs_.CloseShowPermissionDialog();
-  dialogs_.ResetChatState();
-  if (konfig_.Get(IntKey::fasb) > 0 || konfig_.Get(IntKey::fvsi) > 0) {
-    dialogs_.CloseVoiceSourceQuestion();
-  }
-}
-
-void tSitzung::ResumeVideoPreview() { video_.ResumePreview(); }
-
-void tSitzung::CancelRunningTransfer() { dialogs_.CancelRunningTransfer(); }
+void tSitzung::CloseSessionDialogs() { features_.Notify(SessionEvent::kDialogsClosing); }
 
 std::filesystem::path tSitzung::SessionTempFolder() {
   if (!temp_folder_) {

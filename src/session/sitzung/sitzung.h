@@ -20,6 +20,13 @@
 // the first two times and at once from the third call on; a session that never connected posts
 // its end at once. The transports' close events then post the end.
 //
+// The session keeps what it decides itself (the transport events' meaning, the connection state,
+// ending and the report) and owns one collaborator per other job: TransportRace (the two
+// transports and who wins), EndTextBuilder (the end text), RemoteControlGrant (the peer's
+// control and its hot keys), RecordingControl (the recording) and IdlePacing (idle cycles held
+// back). The functions of a session (chat, files, voice, video, ...) are features registered in
+// SitzungParts::features (session_feature.h); the session tells them of its events.
+//
 // Everything borrowed in SitzungParts must outlive the session. Main thread only (the reactor's
 // thread); transport events, the peer's cycles and the main form's calls all arrive there.
 
@@ -36,12 +43,12 @@
 #include "config/client_programm_konfig.h"
 #include "foundation/session_cipher.h"
 #include "mediation/protocol/sm_prot.h"
-#include "net/caller/caller_transport.h"
+#include "net/caller/caller_event.h"
 #include "net/log_sink.h"
 #include "net/socket_registry.h"
 #include "net/transport/auth_ticket_store.h"
-#include "net/transport/listener_transport.h"
-#include "net/tunnel/chain_table.h"
+#include "net/transport/listener_event.h"
+#include "net/tunnel/http_client_sock.h"
 #include "platform/clock.h"
 #include "platform/private_temp_dir.h"
 #include "platform/reactor.h"
@@ -50,16 +57,19 @@
 #include "session/connection/client_connection.h"
 #include "session/connection/connection_host.h"
 #include "session/connection/mediation_link.h"
-#include "session/connection/record_sink.h"
-#include "session/connection/session_functions.h"
-#include "session/recording/session_stream_writer.h"
-#include "session/recording/session_stream_writer_must_data.h"
-#include "session/sitzung/function_modules.h"
+#include "session/sitzung/end_text_builder.h"
+#include "session/sitzung/idle_pacing.h"
 #include "session/sitzung/peer_link.h"
+#include "session/sitzung/permission_dialog.h"
+#include "session/sitzung/recording_control.h"
+#include "session/sitzung/remote_control_grant.h"
 #include "session/sitzung/running_session.h"
 #include "session/sitzung/screen_seam.h"
+#include "session/sitzung/session_feature.h"
+#include "session/sitzung/session_features.h"
 #include "session/sitzung/session_surface.h"
 #include "session/sitzung/tl_statistics.h"
+#include "session/sitzung/transport_race.h"
 #include "session/versions/versions_holder.h"
 
 namespace kx::session::sitzung {
@@ -94,22 +104,19 @@ struct SitzungParts {
   SessionSurface& surface;
   std::function<void(bool restart)> post_session_ended;
   net::LogSink log;
-  std::unique_ptr<ScreenSeam> screen;  // null: no screen sharing yet
-  FunctionModules modules;
+  std::unique_ptr<ScreenSeam> screen;      // null: no screen sharing yet
+  PermissionDialog* permission = nullptr;  // null: a grant that must be asked never comes
+  std::vector<SessionFeature*> features;   // told of the session's events, in this order
   SitzungOptions options;
 };
 
 class tSitzung final : public RunningSession,
                        private connection::ConnectionHost,
                        private connection::MediationLink,
-                       private connection::RecordSink,
-                       private PeerLinkOwner {
+                       private PeerLinkOwner,
+                       private RemoteControlGrant::Host,
+                       private RecordingControl::Host {
  public:
-  // The end text when no server could be reached (CallerEvent::kNoServer).
-  static constexpr std::string_view kUnusableSystemText =
-      "Das Programm kann in Ihrer Systemumgebung nicht betrieben werden. \r\nBitte teilen Sie dies "
-      "Ihrem Berater mit, er wird eine L\xC3\xB6sung f\xC3\xBCr das Problem suchen.\r\nTCP:  "
-      "\r\nHTTP: ";
   static constexpr std::int64_t kWaitingStepMs = 500;
 
   // Creates and starts the transports. Throws std::runtime_error when the protocol object has
@@ -120,7 +127,7 @@ class tSitzung final : public RunningSession,
   tSitzung& operator=(const tSitzung&) = delete;
 
   // ---- RunningSession ----
-  std::string EndText() const override { return end_text_; }
+  std::string EndText() const override { return end_text_.Text(); }
   // The end was posted: the exit sequence judges the end text then.
   bool EndFlag() const override { return end_posted_; }
   bool RemoteControlGranted() const override;
@@ -130,34 +137,34 @@ class tSitzung final : public RunningSession,
   void ResetShowMode() override {}
   void CloseSessionDialogs() override;
   void EndSession() override;
-  bool HasRecordingWriter() const override { return writer_ != nullptr; }
+  bool HasRecordingWriter() const override { return recording_.Writer() != nullptr; }
   void FinishRecording() override { StopRecording(); }
   // The main form cuts both texts to their length.
   void SetCommentBuffers(const std::string& first, const std::string& second) override {
     comment1_ = first;
     comment2_ = second;
   }
-  void ResumeVideoPreview() override;
-  void CancelRunningTransfer() override;
-  void PauseScreenUpdates() override {}
-  void ResumeScreenUpdates() override {}
-  void LeaveViewerDragMode() override {}
-  void FinishViewerDrop() override {}
+  void ResumeVideoPreview() override { features_.Notify(SessionEvent::kVideoPreviewResumed); }
+  void CancelRunningTransfer() override { features_.Notify(SessionEvent::kTransferCancelled); }
+  void PauseScreenUpdates() override { features_.Notify(SessionEvent::kScreenUpdatesPaused); }
+  void ResumeScreenUpdates() override { features_.Notify(SessionEvent::kScreenUpdatesResumed); }
+  void LeaveViewerDragMode() override { features_.Notify(SessionEvent::kViewerDragLeft); }
+  void FinishViewerDrop() override { features_.Notify(SessionEvent::kViewerDropFinished); }
 
   // ---- State ----
-  bool IsConnected() const { return connected_; }
+  bool IsConnected() const override { return connected_; }
   bool SessionStarted() const { return session_started_; }
   const std::string& RoleText() const { return role_text_; }
   const std::string& TransportKind() const { return transport_kind_; }
   int EndCount() const { return end_count_; }
   bool EndPosted() const { return end_posted_; }
-  const net::tCallerTransport* Caller() const { return caller_.get(); }
-  const net::tListenerTransport* Listener() const { return listener_.get(); }
+  const net::tCallerTransport* Caller() const { return race_.Caller(); }
+  const net::tListenerTransport* Listener() const { return race_.Listener(); }
   const TTLStatistics& Statistics() const { return statistics_; }
   const connection::tClientConnection* Connection() const { return client_.get(); }
-  const recording::tSessionStreamWriter* RecordingWriter() const { return writer_.get(); }
+  const recording::tSessionStreamWriter* RecordingWriter() const { return recording_.Writer(); }
   const std::string& PeerDisplayName() const;
-  bool ShowPermissionMode() const { return show_permission_mode_; }
+  bool ShowPermissionMode() const { return grant_.ShowPermissionMode(); }
 
   // ---- Remote control ----
   // grant: true grants, false withdraws; ask: the permission dialog may be shown first.
@@ -166,15 +173,15 @@ class tSitzung final : public RunningSession,
   void SendRemoteControlRequest(bool value);
   bool PeerGrantsRemoteControl() const;
   bool FileTransferFeatureActive() const;
-  void SetInputBlockingPossible(bool value) { can_block_input_ = value; }
+  void SetInputBlockingPossible(bool value) { grant_.SetInputBlockingPossible(value); }
   void SendPermissions();
   void SendFeatures(std::uint32_t features);
 
   // ---- Recording ----
   // Starts (or resumes) recording; only while connected. Throws std::runtime_error
   // ("Write session stream file '<path>': Failed\r\nSession Aborted") when the file cannot be made.
-  void StartRecording();
-  void StopRecording();
+  void StartRecording() { recording_.Start(); }
+  void StopRecording() { recording_.Stop(); }
   // 0 stops, 1 records, 2 pauses; nothing when the writer already has that state.
   void SetRecording(int state);
 
@@ -197,150 +204,119 @@ class tSitzung final : public RunningSession,
 
  private:
   // Creation steps.
-  void CreateCaller();
-  void CreateListener();
-  void RegisterHook(net::tTransport& transport);
+  void StartCaller();
+  void StartListener();
 
   // Transport event helpers.
   void CallerConnected();
   void ListenerConnected();
   void ConnectedCommon();
   void PeerError(std::int64_t code, bool listener);
-  void SocketError(std::int64_t code);
   void TransportClosed();
   void WaitingStep();
-  void Status(const std::string& text);
+  void Status(std::string_view text);
   void SetConnected(bool connected);
   // Tells the screen the line as the statistics now see it.
   void MeasuredLine();
   void PostSessionEnded(bool restart);
-  // Closes both transports, gracefully before the third end request. Inside a cycle the close
-  // waits for the next dispatch, so the connection that is delivering is never freed under it.
+  // Inside a cycle the close waits for the next dispatch, so the connection that is delivering
+  // is never freed under it.
   void CloseTransports(bool at_once);
   // Once the peer was told of the end (this side sent its error report), nothing more is
   // awaited: the transports close at the next dispatch, whose close events post the end.
   void PeerTold();
   void CloseOnNextDispatch(bool at_once);
-  void Queue(connection::tP2PMessage message);
 
   // Destruction steps.
   void WriteReport();
 
-  // Recording helpers.
-  void OnWriterState(recording::RecordingState state);
-
   // connection::ConnectionHost
-  void AppendEndText(std::string_view text) override { end_text_ += text; }
-  void SetEndText(std::string_view text) override { end_text_ = text; }
+  void AppendEndText(std::string_view text) override { end_text_.Append(text); }
+  void SetEndText(std::string_view text) override { end_text_.Set(text); }
   void ShowMessage(std::string_view text) override;
   void PeerRestarting() override;
   void AskSecurityCode() override { surface_.AskSecurityCode(); }
   bool OwnCodeDisplayOpen() const override { return false; }
   void CloseOwnCodeDisplay() override {}
   bool WhiteboardAllowsRemoteControl() const override { return true; }
-  bool CanBlockInput() const override { return can_block_input_; }
-  void RemoteControlRequested(bool on) override;
-  void ResetShowPermissionMode() override { SetShowPermissionMode(show_permission_mode_); }
+  bool CanBlockInput() const override { return grant_.CanBlockInput(); }
+  void RemoteControlRequested(bool on) override { grant_.PeerRequested(on); }
+  void ResetShowPermissionMode() override { SetShowPermissionMode(ShowPermissionMode()); }
   void DirectionStarted(connection::ScreenRole role) override;
   void PeerStateChanged() override { surface_.RefreshPanel(); }
-  void RecordingMessage(std::uint32_t value) override;
+  void RecordingMessage(std::uint32_t value) override { recording_.PeerMessage(value); }
   void RestartComputerMessage(std::uint32_t value) override;
-  void RecordingRecheck() override;
+  void RecordingRecheck() override { recording_.Recheck(); }
   void CycleAnswered() override { surface_.RefreshPanel(); }
   void Log(std::string_view line) override;
 
   // connection::MediationLink
   bool BeginSession() override;
 
-  // connection::RecordSink
-  void RecordToRecorder(std::span<const std::uint8_t> data, bool must_data, std::uint8_t kind,
-                        int role, int direction) override;
-
   // PeerLinkOwner
   bool AcceptsConnection(const net::tTransport& transport) override;
   int CycleReceived(net::tConnection& connection, std::span<const std::uint8_t> data) override;
   void ConnectionGone(const net::tConnection& connection) override;
   int RunCycle(net::tConnection& connection, std::span<const std::uint8_t> data);
-  void RunPausedCycle();
-  void StartPauseTimer(std::int64_t ms);
-  void EndPauseEarly();
-  void DropPausedCycle();
+  void CreateConnection(net::tConnection& connection);
+
+  // RemoteControlGrant::Host
+  void StopRemoteInput() override { screen_.StopRemoteInput(); }
+  void GrantChanged() override;
+
+  // RecordingControl::Host
+  double ConnectionTime() const override { return connection_time_; }
+  void SendFullPicture() override { screen_.SendFullPicture(); }
+  void Queue(connection::tP2PMessage message) override;
+  void QueueIfConnected(connection::tP2PMessage message) override;
 
   SitzungParts parts_;  // first, so the screen seam it owns outlives everything that calls it
   SessionSurface& surface_;
   const config::TClientProgrammKonfig& konfig_;
   const std::uint32_t session_number_;
 
-  // The empty modules stand in for those the program does not give.
-  ScreenSeam no_screen_;
-  ParticipantList no_participants_;
-  PermissionDialog no_permission_;
-  VideoForm no_video_;
-  SessionDialogs no_dialogs_;
-  connection::ChatFunctions chat_;
-  connection::FileFunctions files_;
-  connection::VoiceFunctions voice_;
-  connection::VideoFunctions video_functions_;
-  connection::SystemInfoFunctions system_info_;
-  connection::WhiteboardFunctions whiteboard_;
+  ScreenSeam no_screen_;  // stands in while the program gives no screen sharing
   ScreenSeam& screen_;
-  ParticipantList& participants_;
-  PermissionDialog& permission_;
-  VideoForm& video_;
-  SessionDialogs& dialogs_;
+  const SessionFeatures features_;
 
   // Peer exchange.
   foundation::SessionCipher cipher_;
   versions::VersionsHolder versions_;
-  recording::tSessionStreamWriterMustData must_data_;
   std::unique_ptr<connection::tClientConnection> client_;
   const net::tConnection* active_ = nullptr;    // the transport connection the peer talks on
   std::vector<connection::tP2PMessage> early_;  // queued before the peer connection existed
   bool in_cycle_ = false;
-  bool replayed_ = false;  // the must-data records went into the current writer
-  // A peer's cycle that came after an idle one waits here for its pause to end.
-  net::tConnection* paused_connection_ = nullptr;
-  std::vector<std::uint8_t> paused_cycle_;
-  platform::Reactor::TimerId pause_timer_ = 0;
 
   // Connection state.
   bool connected_ = false;
-  bool switching_ = false;
   bool session_started_ = false;
   double start_time_ = 0;
   double connection_time_ = 0;
   std::int64_t start_ms_ = 0;
-
-  // Transports.
-  std::unique_ptr<net::tunnel::ChainTable> chains_;
-  std::unique_ptr<net::tCallerTransport> caller_;
-  std::unique_ptr<net::tListenerTransport> listener_;
   std::string role_text_;
   std::string transport_kind_;
 
   // End.
-  std::string end_text_;
+  EndTextBuilder end_text_;
   bool end_posted_ = false;
   bool restart_ = false;
   int end_count_ = 0;
   bool destroying_ = false;
   platform::Reactor::TimerId close_timer_ = 0;
   bool close_at_once_ = false;
-
-  // Permissions.
-  bool remote_control_granted_ = false;
-  bool show_permission_mode_ = false;
-  bool can_block_input_ = false;
   bool restart_announced_ = false;
 
   TTLStatistics statistics_;
-  std::unique_ptr<recording::tSessionStreamWriter> writer_;
-  bool applying_peer_recording_ = false;
-
   std::optional<platform::PrivateTempDir> temp_folder_;
   std::string comment1_, comment2_;
   std::string dots_ = "..";
   std::int64_t last_waiting_step_ms_ = 0;
+
+  // The collaborators, last: they call back into the state above.
+  RemoteControlGrant grant_;
+  RecordingControl recording_;
+  IdlePacing pacing_;
+  TransportRace race_;
 };
 
 }  // namespace kx::session::sitzung

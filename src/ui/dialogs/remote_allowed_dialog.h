@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "config/client_programm_konfig.h"
-#include "session/sitzung/function_modules.h"
+#include "session/sitzung/permission_dialog.h"
 #include "ui/dialogs/kx_dialog.h"
 
 namespace kx::ui {

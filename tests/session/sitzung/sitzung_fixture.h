@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/client_programm_konfig.h"
@@ -67,7 +68,8 @@ class SpySurface final : public SessionSurface {
 class SitzungFixture : public net::test::NetFixture {
  protected:
   std::unique_ptr<tSitzung> Make(std::unique_ptr<ScreenSeam> screen = nullptr,
-                                 FunctionModules modules = {}) {
+                                 PermissionDialog* permission = nullptr,
+                                 std::vector<SessionFeature*> features = {}) {
     SitzungParts parts{.reactor = reactor_,
                        .registry = registry_,
                        .clock = clock_,
@@ -80,7 +82,8 @@ class SitzungFixture : public net::test::NetFixture {
                        .post_session_ended = [this](bool restart) { posts_.push_back(restart); },
                        .log = [this](std::string_view line) { lines_.emplace_back(line); },
                        .screen = std::move(screen),
-                       .modules = modules,
+                       .permission = permission,
+                       .features = std::move(features),
                        .options = {}};
     parts.options.listen_address = "127.0.0.1";
     parts.options.listen_tcp_port = 0;

@@ -123,7 +123,7 @@ class SitzungRelayLoopback : public LoopbackFixture {
                        .post_session_ended = [this](bool restart) { posts_.push_back(restart); },
                        .log = [this](std::string_view line) { lines_.emplace_back(line); },
                        .screen = nullptr,
-                       .modules = {},
+                       .features = {},
                        .options = {}};
     sitzung_ = std::make_unique<tSitzung>(std::move(parts));
 

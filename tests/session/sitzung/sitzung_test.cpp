@@ -11,6 +11,7 @@
 #include "platform/x11_input/fake_hot_key_registry.h"
 #include "session/sitzung/session_hot_keys.h"
 #include "session/sitzung/session_report.h"
+#include "session/sitzung/sitzung_texts.h"
 #include "sitzung_fixture.h"
 
 namespace kx::session::sitzung::test {
@@ -48,7 +49,7 @@ TEST_F(SitzungTest, CallerEventsBecomeStatusAndEndTexts) {
        "",
        "\r\nFehlercode: 985\r\nGegenstelle verweigert die Verbindung"},
       {"closed without a reason", {{kClosed, 0}}, "", " "},
-      {"no server", {{kNoServer, 0}}, "", std::string(tSitzung::kUnusableSystemText)},
+      {"no server", {{kNoServer, 0}}, "", std::string(texts::kUnusableSystem)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -299,7 +300,7 @@ class ScriptedPermission final : public PermissionDialog {
 
 TEST_F(SitzungTest, TheDialogOrItsRememberedAnswerDecidesAGrant) {
   ScriptedPermission dialog;
-  auto sitzung = Make(nullptr, FunctionModules{.permission = &dialog});
+  auto sitzung = Make(nullptr, &dialog);
   sitzung->SetRemoteControl(true, true);  // asks
   EXPECT_TRUE(dialog.open);
   EXPECT_FALSE(sitzung->RemoteControlGranted());
@@ -324,7 +325,7 @@ TEST_F(SitzungTest, TheDialogOrItsRememberedAnswerDecidesAGrant) {
   EXPECT_FALSE(dialog.open);
 
   // Without afmg and infs nothing may be granted at all.
-  sitzung = Make(nullptr, FunctionModules{.permission = &dialog});
+  sitzung = Make(nullptr, &dialog);
   konfig_.Set(config::BoolKey::afmg, false);
   sitzung->SetRemoteControl(true);
   EXPECT_FALSE(sitzung->RemoteControlGranted());
@@ -352,6 +353,27 @@ TEST_F(SitzungTest, TheTemporaryFolderIsPrivateAndGoesWithTheSession) {
   sitzung.reset();
   EXPECT_FALSE(std::filesystem::exists(folder));
   EXPECT_TRUE(std::filesystem::exists(outside));
+}
+
+// Notes every session event a feature hears.
+class NotingFeature final : public SessionFeature {
+ public:
+  void OnSessionEvent(SessionEvent event) override { heard.emplace_back(ToString(event)); }
+  std::vector<std::string> heard;
+};
+
+TEST_F(SitzungTest, EveryRegisteredFeatureHearsTheMainFormsRequestsAndTheEnd) {
+  NotingFeature first;
+  NotingFeature second;
+  auto sitzung = Make(nullptr, nullptr, {&first, &second});
+  sitzung->CancelRunningTransfer();
+  sitzung->ResumeVideoPreview();
+  sitzung->EndSession();
+  sitzung->CloseSessionDialogs();
+  const std::vector<std::string> expected = {"transfer-cancelled", "video-preview-resumed",
+                                             "end-requested", "dialogs-closing"};
+  EXPECT_EQ(first.heard, expected);
+  EXPECT_EQ(second.heard, expected);
 }
 
 }  // namespace
