@@ -36,7 +36,7 @@ struct ConsultantEngine {
     settings.display_name = "Berater";
     settings.computer_name = "beraterpc";
     engine = std::make_unique<sc::tClientConnection>(
-        settings, cipher, versions, host, mediation,
+        settings, cipher, versions, host, host, mediation,
         sc::SessionFunctions{own_screen ? own_screen : &screen, &chat, &files, &voice, &video,
                              &system_info, &whiteboard},
         recorder, clock);

@@ -59,12 +59,14 @@ std::optional<std::pair<bool, int>> SentRecording(std::uint8_t kind) {
 
 tClientConnection::tClientConnection(ConnectionSettings settings, foundation::SessionCipher& cipher,
                                      versions::VersionsHolder& versions, ConnectionHost& host,
-                                     MediationLink& mediation, SessionFunctions functions,
-                                     RecordSink& recorder, const platform::MonotonicClock& clock)
+                                     const HostState& state, MediationLink& mediation,
+                                     SessionFunctions functions, RecordSink& recorder,
+                                     const platform::MonotonicClock& clock)
     : settings_(std::move(settings)),
       cipher_(cipher),
       versions_(versions),
       host_(host),
+      state_(state),
       mediation_(mediation),
       functions_(WithEmptyDefaults(functions)),
       recorder_(recorder),
@@ -238,8 +240,8 @@ std::size_t tClientConnection::Budget(std::size_t basis) const {
 void tClientConnection::Queue(tP2PMessage message) { queue_.Push(std::move(message)); }
 
 std::uint32_t tClientConnection::OwnPermissionWord() const {
-  return permissions_.OwnWord(host_.RemoteControlGranted(), host_.WhiteboardAllowsRemoteControl(),
-                              host_.CanBlockInput());
+  return permissions_.OwnWord(state_.RemoteControlGranted(), state_.WhiteboardAllowsRemoteControl(),
+                              state_.CanBlockInput());
 }
 
 void tClientConnection::SendPermissions() {
@@ -280,7 +282,7 @@ bool tClientConnection::FileTransferFeatureActive() const {
   context.watching_with_view = role_ == ScreenRole::kWatcher;
   context.showing = role_ == ScreenRole::kShower;
   context.peer_grants_control = permissions_.PeerGrantsControl();
-  context.own_grants_control = host_.RemoteControlGranted();
+  context.own_grants_control = state_.RemoteControlGranted();
   return connection::FileTransferFeatureActive(context);
 }
 

@@ -49,6 +49,7 @@
 #include "session/connection/cycle_appender.h"
 #include "session/connection/cycle_reader.h"
 #include "session/connection/cycle_sender.h"
+#include "session/connection/host_state.h"
 #include "session/connection/mediation_link.h"
 #include "session/connection/p2p_message_queue.h"
 #include "session/connection/permission_state.h"
@@ -76,8 +77,8 @@ class tClientConnection final : private CycleAppender {
  public:
   tClientConnection(ConnectionSettings settings, foundation::SessionCipher& cipher,
                     versions::VersionsHolder& versions, ConnectionHost& host,
-                    MediationLink& mediation, SessionFunctions functions, RecordSink& recorder,
-                    const platform::MonotonicClock& clock);
+                    const HostState& state, MediationLink& mediation, SessionFunctions functions,
+                    RecordSink& recorder, const platform::MonotonicClock& clock);
 
   // Handles one received payload (the first one empty: the connection was just made) and sends
   // the answer through sender. Returns 0, or 701, 721, 722 or 965 (nothing was sent then, and
@@ -178,6 +179,7 @@ class tClientConnection final : private CycleAppender {
   foundation::SessionCipher& cipher_;
   versions::VersionsHolder& versions_;
   ConnectionHost& host_;
+  const HostState& state_;
   MediationLink& mediation_;
   SessionFunctions functions_;
   RecordSink& recorder_;

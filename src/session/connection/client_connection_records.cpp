@@ -131,7 +131,7 @@ void tClientConnection::Dispatch(const RecordView& record) {
       break;
     case MsgKind::kRemoteControl: {
       const bool on = ReadU32(data) != 0;
-      if (role_ == ScreenRole::kShower && on != host_.RemoteControlGranted()) {
+      if (role_ == ScreenRole::kShower && on != state_.RemoteControlGranted()) {
         host_.RemoteControlRequested(on);
       }
       break;
@@ -371,7 +371,7 @@ void tClientConnection::SetUpDirection(std::uint8_t direction) {
 }
 
 void tClientConnection::OnCodeCancelled() {
-  if (host_.OwnCodeDisplayOpen()) {
+  if (state_.OwnCodeDisplayOpen()) {
     Put(MsgKind::kCodeRetry, {});
     return;
   }
@@ -380,7 +380,7 @@ void tClientConnection::OnCodeCancelled() {
 }
 
 void tClientConnection::OnPermissions(std::span<const std::uint8_t> data) {
-  const bool changed = permissions_.TakePeerWord(ReadU32(data), host_.CanBlockInput());
+  const bool changed = permissions_.TakePeerWord(ReadU32(data), state_.CanBlockInput());
   ApplyInputBlocking();
   if (changed) PutValue(MsgKind::kPermissions, OwnPermissionWord());
   host_.PeerStateChanged();
@@ -388,7 +388,7 @@ void tClientConnection::OnPermissions(std::span<const std::uint8_t> data) {
 
 void tClientConnection::OnBlockInput(std::span<const std::uint8_t> data) {
   if (permissions_.TakeBlockInput(ReadU32(data), role_ == ScreenRole::kShower,
-                                  host_.CanBlockInput())) {
+                                  state_.CanBlockInput())) {
     ApplyInputBlocking();
     PutValue(MsgKind::kPermissions, OwnPermissionWord());
   }

@@ -1,7 +1,8 @@
 #pragma once
-// What tClientConnection needs of the session object: its end text, its dialogs and panel, the
-// permission states it keeps, recording and restart control, and ending the session. The
-// session object implements it and outlives its connection. Main thread only.
+// What tClientConnection tells the session object or asks it to do: its end text, its dialogs
+// and panel, the peer's permission requests, recording and restart control, and ending the
+// session. What the connection reads of the session's state is HostState. The session object
+// implements both and outlives its connection. Main thread only.
 
 #include <cstdint>
 #include <string_view>
@@ -26,15 +27,10 @@ class ConnectionHost {
   virtual void PeerRestarting() = 0;
 
   // Security code: open the entry dialog (the answer comes back through SubmitSecurityCode or
-  // CancelSecurityCode); the own code display, which this program never opens by itself.
+  // CancelSecurityCode); close the own code display.
   virtual void AskSecurityCode() = 0;
-  virtual bool OwnCodeDisplayOpen() const = 0;
   virtual void CloseOwnCodeDisplay() = 0;
 
-  // Remote control and input blocking.
-  virtual bool RemoteControlGranted() const = 0;
-  virtual bool WhiteboardAllowsRemoteControl() const = 0;
-  virtual bool CanBlockInput() const = 0;
   // Msg_RemoteControl from the peer: grant or withdraw (the session asks the user if needed,
   // and only while this side shows and its panel is up).
   virtual void RemoteControlRequested(bool on) = 0;

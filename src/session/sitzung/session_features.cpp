@@ -1,6 +1,5 @@
 #include "session/sitzung/session_features.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace kx::session::sitzung {

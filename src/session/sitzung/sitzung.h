@@ -56,6 +56,7 @@
 #include "platform/x11_input/hot_key_registry.h"
 #include "session/connection/client_connection.h"
 #include "session/connection/connection_host.h"
+#include "session/connection/host_state.h"
 #include "session/connection/mediation_link.h"
 #include "session/sitzung/end_text_builder.h"
 #include "session/sitzung/idle_pacing.h"
@@ -112,6 +113,7 @@ struct SitzungParts {
 
 class tSitzung final : public RunningSession,
                        private connection::ConnectionHost,
+                       private connection::HostState,
                        private connection::MediationLink,
                        private PeerLinkOwner,
                        private RemoteControlGrant::Host,
@@ -236,10 +238,7 @@ class tSitzung final : public RunningSession,
   void ShowMessage(std::string_view text) override;
   void PeerRestarting() override;
   void AskSecurityCode() override { surface_.AskSecurityCode(); }
-  bool OwnCodeDisplayOpen() const override { return false; }
   void CloseOwnCodeDisplay() override {}
-  bool WhiteboardAllowsRemoteControl() const override { return true; }
-  bool CanBlockInput() const override { return grant_.CanBlockInput(); }
   void RemoteControlRequested(bool on) override { grant_.PeerRequested(on); }
   void ResetShowPermissionMode() override { SetShowPermissionMode(ShowPermissionMode()); }
   void DirectionStarted(connection::ScreenRole role) override;
@@ -249,6 +248,11 @@ class tSitzung final : public RunningSession,
   void RecordingRecheck() override { recording_.Recheck(); }
   void CycleAnswered() override { surface_.RefreshPanel(); }
   void Log(std::string_view line) override;
+
+  // connection::HostState (RemoteControlGranted is public)
+  bool WhiteboardAllowsRemoteControl() const override { return true; }
+  bool CanBlockInput() const override { return grant_.CanBlockInput(); }
+  bool OwnCodeDisplayOpen() const override { return false; }
 
   // connection::MediationLink
   bool BeginSession() override;

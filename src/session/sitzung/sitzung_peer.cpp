@@ -49,6 +49,7 @@ void tSitzung::CreateConnection(net::tConnection& connection) {
   functions.screen = &screen_;  // the screen is not the features' to replace
   client_ = std::make_unique<connection::tClientConnection>(
       settings, cipher_, versions_, static_cast<connection::ConnectionHost&>(*this),
+      static_cast<const connection::HostState&>(*this),
       static_cast<connection::MediationLink&>(*this), functions, recording_, parts_.clock);
   for (tP2PMessage& message : early_) client_->Queue(std::move(message));
   early_.clear();

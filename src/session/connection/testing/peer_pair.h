@@ -20,7 +20,7 @@
 
 namespace kx::session::connection::testing {
 
-class FakeHost : public ConnectionHost {
+class FakeHost : public ConnectionHost, public HostState {
  public:
   void AppendEndText(std::string_view text) override { end_text += text; }
   void SetEndText(std::string_view text) override { end_text = text; }
@@ -150,7 +150,7 @@ struct PeerPair {
     settings.features = 15;
     settings.initial_direction = options.direction;
     consultant = std::make_unique<tClientConnection>(
-        settings, consultant_cipher, consultant_versions, host, mediation,
+        settings, consultant_cipher, consultant_versions, host, host, mediation,
         SessionFunctions{options.screen ? options.screen : &default_screen,
                          options.chat ? options.chat : &default_chat,
                          options.files ? options.files : &default_files, &default_voice,
