@@ -167,17 +167,17 @@ void tClientConnection::AppendCycleAdditions() {
   // Nothing of the session's functions goes to a peer whose key was not checked.
   if (!key_checked_) return;
   step_ = kStepVoice;
-  if (settings_.audio_configured) functions_.voice->AppendCaptured(*this);
+  if (settings_.audio_configured) functions_.voice_source->AppendCaptured(*this);
   step_ = kStepVideoChatListing;
   if (settings_.video_configured) {
     const std::int64_t now = clock_.MonotonicMs();
     if (!last_video_ms_ || now - *last_video_ms_ > 120) {
       last_video_ms_ = now;
-      functions_.video->AppendCaptured(*this);
+      functions_.video_source->AppendCaptured(*this);
     }
   }
-  functions_.chat->AppendTypedLines(*this);
-  if (std::optional<std::vector<std::uint8_t>> listing = functions_.files->OwnListing()) {
+  functions_.chat_source->AppendTypedLines(*this);
+  if (std::optional<std::vector<std::uint8_t>> listing = functions_.file_listing->OwnListing()) {
     Put(MsgKind::kFileServerListing, *listing);
   }
 }

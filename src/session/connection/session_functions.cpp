@@ -13,9 +13,17 @@ T* OrEmpty(T* given) {
 }  // namespace
 
 SessionFunctions WithEmptyDefaults(SessionFunctions functions) {
-  return {OrEmpty(functions.screen),    OrEmpty(functions.chat),  OrEmpty(functions.files),
-          OrEmpty(functions.voice),     OrEmpty(functions.video), OrEmpty(functions.system_info),
-          OrEmpty(functions.whiteboard)};
+  return {.screen = OrEmpty(functions.screen),
+          .chat = OrEmpty(functions.chat),
+          .files = OrEmpty(functions.files),
+          .voice = OrEmpty(functions.voice),
+          .video = OrEmpty(functions.video),
+          .system_info = OrEmpty(functions.system_info),
+          .whiteboard = OrEmpty(functions.whiteboard),
+          .chat_source = OrEmpty(functions.chat_source),
+          .file_listing = OrEmpty(functions.file_listing),
+          .voice_source = OrEmpty(functions.voice_source),
+          .video_source = OrEmpty(functions.video_source)};
 }
 
 }  // namespace kx::session::connection

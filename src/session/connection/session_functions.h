@@ -1,9 +1,11 @@
 #pragma once
 // What the peer exchange needs of the session's other functions: chat, file transfer, voice,
-// video, system information and the whiteboard. Each interface has empty defaults, which are
-// what runs until its module exists: received records are dropped, nothing is produced. The
-// session collects the functions from its registered features (session/sitzung/session_feature.h).
-// Main thread only; spans are valid only during the call.
+// video, system information and the whiteboard. One interface per direction: the ...Functions
+// take what arrives from the peer (and the file workers answer what they are given), the
+// ...Source interfaces add what a function produces to each answer. Each interface has empty
+// defaults, which are what runs until its module exists: received records are dropped, nothing
+// is produced. The session collects them from its registered features
+// (session/sitzung/session_feature.h). Main thread only; spans are valid only during the call.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +23,6 @@ class ChatFunctions {
  public:
   virtual ~ChatFunctions() = default;
   virtual void LineReceived(std::span<const std::uint8_t> /*line*/) {}
-  // Appends every line typed since the last cycle (Msg_Chat).
-  virtual void AppendTypedLines(CycleAppender& /*answer*/) {}
 };
 
 class FileFunctions {
@@ -41,9 +41,6 @@ class FileFunctions {
     return {};
   }
   virtual void ListingReceived(std::span<const std::uint8_t> /*listing*/) {}
-  // The own file-server listing, sent in every answer and applied to the own client too.
-  // Nothing while the file module is not connected.
-  virtual std::optional<std::vector<std::uint8_t>> OwnListing() { return std::nullopt; }
 };
 
 class VoiceFunctions {
@@ -51,8 +48,6 @@ class VoiceFunctions {
   virtual ~VoiceFunctions() = default;
   virtual void DataReceived(std::span<const std::uint8_t> /*packet*/) {}
   virtual void FormatReceived(std::uint8_t /*format*/) {}
-  // Appends the captured voice records and adapts the quality.
-  virtual void AppendCaptured(CycleAppender& /*answer*/) {}
 };
 
 class VideoFunctions {
@@ -60,8 +55,6 @@ class VideoFunctions {
   virtual ~VideoFunctions() = default;
   virtual void DataInReceived(std::span<const std::uint8_t> /*data*/) {}
   virtual void ControlReceived(std::span<const std::uint8_t> /*data*/) {}
-  // Appends the captured video records (at most every 120 ms; the connection times it).
-  virtual void AppendCaptured(CycleAppender& /*answer*/) {}
 };
 
 class SystemInfoFunctions {
@@ -76,6 +69,35 @@ class WhiteboardFunctions {
   virtual void PointerReceived(std::span<const std::uint8_t> /*data*/) {}
 };
 
+class ChatSource {
+ public:
+  virtual ~ChatSource() = default;
+  // Appends every line typed since the last cycle (Msg_Chat).
+  virtual void AppendTypedLines(CycleAppender& /*answer*/) {}
+};
+
+class FileListingSource {
+ public:
+  virtual ~FileListingSource() = default;
+  // The own file-server listing, sent in every answer and applied to the own client too.
+  // Nothing while the file module is not connected.
+  virtual std::optional<std::vector<std::uint8_t>> OwnListing() { return std::nullopt; }
+};
+
+class VoiceSource {
+ public:
+  virtual ~VoiceSource() = default;
+  // Appends the captured voice records and adapts the quality.
+  virtual void AppendCaptured(CycleAppender& /*answer*/) {}
+};
+
+class VideoSource {
+ public:
+  virtual ~VideoSource() = default;
+  // Appends the captured video records (at most every 120 ms; the connection times it).
+  virtual void AppendCaptured(CycleAppender& /*answer*/) {}
+};
+
 // The function modules a connection talks to. A null member stands for a function the program
 // does not have (yet): the connection uses the empty default in its place. Each given member
 // must outlive the connection.
@@ -87,6 +109,10 @@ struct SessionFunctions {
   VideoFunctions* video = nullptr;
   SystemInfoFunctions* system_info = nullptr;
   WhiteboardFunctions* whiteboard = nullptr;
+  ChatSource* chat_source = nullptr;
+  FileListingSource* file_listing = nullptr;
+  VoiceSource* voice_source = nullptr;
+  VideoSource* video_source = nullptr;
 };
 
 // The same functions with every null member replaced by the function's empty default.

@@ -51,7 +51,8 @@ class SessionFeature {
   // The recording's state changed.
   virtual void ShowRecordControls(const RecordControls& /*controls*/) {}
   // Sets the handlers of the records the feature takes part in (chat, files, voice, video,
-  // system information, whiteboard); the screen's is not the features' to set.
+  // system information, whiteboard), for both directions; the screen's is not the features' to
+  // set.
   virtual void GiveRecordHandlers(connection::SessionFunctions& /*functions*/) {}
 };
 

@@ -86,8 +86,8 @@ TEST_F(SitzungTest, ListenerEventsBecomeStatusAndEndTexts) {
 TEST_F(SitzungTest, StartsWaitingAndStepsTheWaitingDisplay) {
   auto sitzung = Make();
   EXPECT_EQ(surface_.panel_state, SessionSurface::kPanelWaiting);
-  EXPECT_THAT(surface_.statuses, ElementsAre("Teste Verbindung "));  // Start raised event 0
-  EXPECT_EQ(surface_.session_ui, 1);                                 // and event 5
+  EXPECT_THAT(surface_.statuses, ElementsAre("Teste Verbindung "));  // Start raised kProbing
+  EXPECT_EQ(surface_.session_ui, 1);                                 // and kWaiting
   // Further steps only after more than 500 ms; four dots become none.
   for (int i = 0; i < 5; ++i) {
     sitzung->OnCallerEvent(CallerEvent::kWaiting, 0);
