@@ -20,10 +20,8 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "screen/capture/screen_source.h"
 #include "screen/capture/show_worker.h"
-#include "screen/control/input_injector.h"
-#include "session/screen/headless_screen_view.h"
+#include "session/connection/screen_sides.h"
 #include "session/screen/session_screen.h"
 
 namespace kx::participant {
@@ -36,14 +34,11 @@ class ParticipantScreen {
                     screen::ShowWorker::Poster post, LineSink status, LineSink log);
   ~ParticipantScreen();
 
-  session::connection::ScreenFunctions& Functions() { return *screen_; }
+  session::connection::ScreenSides Sides() { return {screen_.get(), screen_.get()}; }
 
  private:
   LineSink status_;
-  std::unique_ptr<screen::ScreenSource> source_;
-  std::unique_ptr<screen::control::InputInjector> injector_;
-  std::unique_ptr<session::screen::HeadlessScreenView> view_;
-  std::unique_ptr<session::screen::SessionScreen> screen_;  // last: stopped first
+  std::unique_ptr<session::screen::SessionScreen> screen_;
 };
 
 }  // namespace kx::participant

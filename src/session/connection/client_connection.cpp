@@ -67,6 +67,8 @@ tClientConnection::tClientConnection(ConnectionSettings settings, foundation::Se
       host_(host),
       mediation_(mediation),
       functions_(functions),
+      shower_(functions.screen.shower ? *functions.screen.shower : no_shower_),
+      viewer_(functions.screen.viewer ? *functions.screen.viewer : no_viewer_),
       recorder_(recorder),
       clock_(clock) {}
 

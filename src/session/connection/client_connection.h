@@ -172,6 +172,10 @@ class tClientConnection final : private CycleAppender {
   ConnectionHost& host_;
   MediationLink& mediation_;
   SessionFunctions functions_;
+  ScreenShower no_shower_;
+  ScreenViewer no_viewer_;
+  ScreenShower& shower_;
+  ScreenViewer& viewer_;
   RecordSink& recorder_;
   const platform::MonotonicClock& clock_;
 

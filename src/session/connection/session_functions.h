@@ -12,7 +12,7 @@
 
 #include "session/connection/cycle_appender.h"
 #include "session/connection/peer_protocol.h"
-#include "session/connection/screen_functions.h"
+#include "session/connection/screen_sides.h"
 
 namespace kx::session::connection {
 
@@ -75,9 +75,10 @@ class WhiteboardFunctions {
   virtual void PointerReceived(std::span<const std::uint8_t> /*data*/) {}
 };
 
-// The function modules a connection talks to. Each member must outlive the connection.
+// The function modules a connection talks to. Each member must outlive the connection; only
+// the screen's sides may be null.
 struct SessionFunctions {
-  ScreenFunctions* screen;
+  ScreenSides screen;
   ChatFunctions* chat;
   FileFunctions* files;
   VoiceFunctions* voice;

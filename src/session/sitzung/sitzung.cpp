@@ -39,7 +39,8 @@ tSitzung::tSitzung(SitzungParts parts)
       surface_(parts_.surface),
       konfig_(parts_.konfig),
       session_number_(static_cast<std::uint32_t>(parts_.protocol.session_number)),
-      screen_(Or<ScreenSeam>(parts_.screen.get(), no_screen_)),
+      shower_(Or(parts_.shower.get(), no_shower_)),
+      viewer_(Or(parts_.viewer.get(), no_viewer_)),
       participants_(Or(parts_.modules.participants, no_participants_)),
       permission_(Or(parts_.modules.permission, no_permission_)),
       video_(Or(parts_.modules.video, no_video_)),
@@ -51,7 +52,7 @@ tSitzung::tSitzung(SitzungParts parts)
   start_ms_ = parts_.clock.MonotonicMs();
   role_text_ = konfig_.Get(IntKey::hosi) != -1 ? "MS3Caller" : "S3Caller";
   // Local input for the peer ends an idle pause.
-  screen_.SetInputNotice([this] { EndPauseEarly(); });
+  viewer_.SetInputNotice([this] { EndPauseEarly(); });
   // 4: a false ingz is written back.
   versions::RegisterProgramModules(versions_);
   if (!konfig_.Get(BoolKey::ingz)) parts_.konfig.Set(BoolKey::ingz, false);
@@ -79,21 +80,21 @@ tSitzung::tSitzung(SitzungParts parts)
 tSitzung::~tSitzung() {
   destroying_ = true;
   if (close_timer_ != 0) parts_.reactor.CancelTimer(close_timer_);
-  screen_.SetInputNotice({});
+  viewer_.SetInputNotice({});
   DropPausedCycle();
   UnregisterShowKeys(parts_.hot_keys);
   UnregisterSecondKeys(parts_.hot_keys);
   // The question outlives this session; its answer must not come back here.
   if (permission_.IsOpen()) permission_.Close();
-  screen_.SetInputBlocking(false, false);
+  shower_.SetInputBlocking(false, false);
   if (session_number_ != 0) WriteReport();
   // The transports go first: their connections call back into this object while they go.
   listener_.reset();
   caller_.reset();
   // A role left running would keep the viewer's window with its last picture, or the keys and
   // buttons the participant holds pressed on this display.
-  if (IsWatching()) screen_.StopViewer();
-  if (IsShowing()) screen_.StopShower();
+  if (IsWatching()) viewer_.StopViewer();
+  if (IsShowing()) shower_.StopShower();
   writer_.reset();
   client_.reset();
   temp_folder_.reset();
@@ -341,8 +342,9 @@ void tSitzung::SetConnected(bool connected) {
 }
 
 void tSitzung::MeasuredLine() {
-  screen_.SetLine(
-      {statistics_.Throughput(), statistics_.BaseLatencyMs(), transport_kind_ != "HTTP"});
+  shower_.SetLine({.throughput = statistics_.Throughput(),
+                   .base_latency_ms = statistics_.BaseLatencyMs(),
+                   .tcp_connection = transport_kind_ != "HTTP"});
 }
 
 // ---- Ending ----

@@ -51,12 +51,13 @@
 #include "session/connection/connection_host.h"
 #include "session/connection/mediation_link.h"
 #include "session/connection/record_sink.h"
+#include "session/connection/screen_shower.h"
+#include "session/connection/screen_viewer.h"
 #include "session/connection/session_functions.h"
 #include "session/recording/session_stream_writer.h"
 #include "session/recording/session_stream_writer_must_data.h"
 #include "session/sitzung/function_modules.h"
 #include "session/sitzung/peer_link.h"
-#include "session/sitzung/screen_seam.h"
 #include "session/sitzung/session_surface.h"
 #include "session/sitzung/tl_statistics.h"
 #include "session/versions/versions_holder.h"
@@ -94,7 +95,9 @@ struct SitzungParts {
   SessionSurface& surface;
   std::function<void(bool restart)> post_session_ended;
   net::LogSink log;
-  std::unique_ptr<ScreenSeam> screen;  // null: no screen sharing yet
+  // Screen sharing, usually one object playing both sides; a null side: none yet.
+  std::shared_ptr<connection::ScreenShower> shower;
+  std::shared_ptr<connection::ScreenViewer> viewer;
   FunctionModules modules;
   SitzungOptions options;
 };
@@ -266,13 +269,14 @@ class tSitzung final : public startup::Session,
   void EndPauseEarly();
   void DropPausedCycle();
 
-  SitzungParts parts_;  // first, so the screen seam it owns outlives everything that calls it
+  SitzungParts parts_;  // first, so the screen it owns outlives everything that calls it
   SessionSurface& surface_;
   const config::TClientProgrammKonfig& konfig_;
   const std::uint32_t session_number_;
 
   // The empty modules stand in for those the program does not give.
-  ScreenSeam no_screen_;
+  connection::ScreenShower no_shower_;
+  connection::ScreenViewer no_viewer_;
   ParticipantList no_participants_;
   PermissionDialog no_permission_;
   VideoForm no_video_;
@@ -283,7 +287,8 @@ class tSitzung final : public startup::Session,
   connection::VideoFunctions video_functions_;
   connection::SystemInfoFunctions system_info_;
   connection::WhiteboardFunctions whiteboard_;
-  ScreenSeam& screen_;
+  connection::ScreenShower& shower_;
+  connection::ScreenViewer& viewer_;
   ParticipantList& participants_;
   PermissionDialog& permission_;
   VideoForm& video_;

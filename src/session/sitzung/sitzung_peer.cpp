@@ -55,8 +55,13 @@ int tSitzung::CycleReceived(net::tConnection& connection, std::span<const std::u
     client_ = std::make_unique<connection::tClientConnection>(
         settings, cipher_, versions_, static_cast<connection::ConnectionHost&>(*this),
         static_cast<connection::MediationLink&>(*this),
-        connection::SessionFunctions{&screen_, &chat_, &files_, &voice_, &video_functions_,
-                                     &system_info_, &whiteboard_},
+        connection::SessionFunctions{{&shower_, &viewer_},
+                                     &chat_,
+                                     &files_,
+                                     &voice_,
+                                     &video_functions_,
+                                     &system_info_,
+                                     &whiteboard_},
         static_cast<connection::RecordSink&>(*this), parts_.clock);
     for (tP2PMessage& message : early_) client_->Queue(std::move(message));
     early_.clear();
@@ -186,7 +191,7 @@ void tSitzung::SetRemoteControl(bool grant, bool ask) {
   } else if (permission_.IsOpen()) {
     permission_.Close();
   }
-  if (!grant && IsShowing()) screen_.StopRemoteInput();
+  if (!grant && IsShowing()) shower_.SetControlGranted(false);
   remote_control_granted_ = grant;
   SendPermissions();
   surface_.RefreshPanel();
@@ -253,7 +258,7 @@ void tSitzung::StartRecording() {
   }
   if (fresh || writer_->State() != RecordingState::kRecording) {
     if (IsShowing()) {
-      screen_.SendFullPicture();
+      shower_.RestartCapture();
       writer_->SetState(RecordingState::kRecording);
     } else {
       Queue(tP2PMessage::FromValue(MsgKind::kRecording, connection::kRecordingNeedsPicture));
@@ -294,7 +299,7 @@ void tSitzung::RecordingMessage(std::uint32_t value) {
     }
     if (value == 2) participants_.EnableRecord(false);
   } else if (value == 3) {
-    screen_.SendFullPicture();
+    shower_.RestartCapture();
     Queue(tP2PMessage::FromValue(MsgKind::kRecording, 1));
   }
 }

@@ -64,9 +64,13 @@ class SpySurface final : public SessionSurface {
   bool answer_yes = false;
 };
 
+// Both sides of screen sharing in one object, as the program has them; tests override what
+// they watch.
+class TwoSidedScreen : public connection::ScreenShower, public connection::ScreenViewer {};
+
 class SitzungFixture : public net::test::NetFixture {
  protected:
-  std::unique_ptr<tSitzung> Make(std::unique_ptr<ScreenSeam> screen = nullptr,
+  std::unique_ptr<tSitzung> Make(std::shared_ptr<TwoSidedScreen> screen = nullptr,
                                  FunctionModules modules = {}) {
     SitzungParts parts{.reactor = reactor_,
                        .registry = registry_,
@@ -79,7 +83,8 @@ class SitzungFixture : public net::test::NetFixture {
                        .surface = surface_,
                        .post_session_ended = [this](bool restart) { posts_.push_back(restart); },
                        .log = [this](std::string_view line) { lines_.emplace_back(line); },
-                       .screen = std::move(screen),
+                       .shower = screen,
+                       .viewer = screen,
                        .modules = modules,
                        .options = {}};
     parts.options.listen_address = "127.0.0.1";
