@@ -1,6 +1,6 @@
 #pragma once
-// ParticipantScreen: the participant's screen sharing and remote control, ready for the peer
-// engine's screen seam. It shares $DISPLAY (or, with --synthetic, a generated screen), replays
+// ParticipantScreen: the participant's screen sharing and remote control, both sides ready for
+// the peer engine. It shares $DISPLAY (or, with --synthetic, a generated screen), replays
 // the consultant's input into $DISPLAY through XTest while control is granted (never into the
 // generated screen), and decodes the consultant's screen without drawing it when the consultant
 // shows.

@@ -1,8 +1,8 @@
 #pragma once
 // ScreenView: where the watching side's screen updates go and where its input comes from. The
-// program's viewer window implements it over its paint box; HeadlessScreenView decodes without
-// drawing. SessionScreen feeds it every update of the peer's screen and sends the input that
-// WatcherInput queued since the last update as the answer. Main thread only.
+// program's viewer window (src/ui) implements it over its paint box; HeadlessScreenView decodes
+// without drawing. SessionScreen feeds it every update of the peer's screen and sends the input
+// that WatcherInput queued since the last update as the answer. Main thread only.
 
 #include <cstdint>
 #include <functional>

@@ -14,7 +14,7 @@
 // unregisters the hot keys, reports the end to the mediation server (one SignOff with the
 // participant information), writes the session report to the log (when packets were sent or an
 // end text exists), frees the transports, stops the screen role that still runs and deletes the
-// session's private temporary folder. The session owns its screen seam, which goes last.
+// session's private temporary folder. The session owns its screen, which goes last.
 //
 // Ending: EndSession closes the transports gracefully (the peer is told with an error report)
 // the first two times and at once from the third call on; a session that never connected posts

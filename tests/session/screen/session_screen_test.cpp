@@ -28,18 +28,25 @@ using namespace std::chrono_literals;
 // One program's screen with fakes for its devices, which the screen owns and the test reads.
 struct Side {
   Side(int width, int height, std::uint32_t background)
-      : source(*new ks::SyntheticScreenSource(width, height, background)),
-        injector(*new testing::RecordingInjector),
-        arrows(*new kc::PointingArrowList),
-        view(*new HeadlessScreenView),
-        screen(clock, [](std::function<void()>) {},
-               {std::unique_ptr<ks::ScreenSource>(&source),
-                std::unique_ptr<kc::InputInjector>(&injector),
-                std::unique_ptr<kc::ArrowDisplay>(&arrows), std::unique_ptr<ScreenView>(&view)},
-               {{}, {}, {}, [this](std::string_view line) { log.emplace_back(line); }}) {
+      : Side(std::make_unique<ks::SyntheticScreenSource>(width, height, background),
+             std::make_unique<testing::RecordingInjector>(),
+             std::make_unique<kc::PointingArrowList>(), std::make_unique<HeadlessScreenView>()) {
     source.Window(8, 8, width / 2, height / 2, 4, static_cast<std::uint32_t>(width));
     source.Gradient(0, height - 20, width, 20, 0x00102030, 0x00F0E0D0);
   }
+  Side(std::unique_ptr<ks::SyntheticScreenSource> own_source,
+       std::unique_ptr<testing::RecordingInjector> own_injector,
+       std::unique_ptr<kc::PointingArrowList> own_arrows,
+       std::unique_ptr<HeadlessScreenView> own_view)
+      : source(*own_source),
+        injector(*own_injector),
+        arrows(*own_arrows),
+        view(*own_view),
+        screen(clock, [](std::function<void()>) {},
+               {std::move(own_source), std::move(own_injector), std::move(own_arrows),
+                std::move(own_view)},
+               {{}, {}, {}, [this](std::string_view line) { log.emplace_back(line); }}) {}
+
   kx::testing::FakeClock clock;
   std::vector<std::string> log;
   ks::SyntheticScreenSource& source;
