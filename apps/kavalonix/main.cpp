@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "display_text.h"
 #include "interim_stand_ins.h"
 #include "linux_internet_access.h"
 #include "mediation/protocol/protocol_class.h"
@@ -24,18 +23,19 @@
 #include "platform/system_clock.h"
 #include "protocol_adapter.h"
 #include "protocol_glue.h"
-#include "qt_dialogs.h"
-#include "qt_main_window.h"
 #include "runtime/program_runtime.h"
 #include "runtime_startup_log.h"
 #include "session_factory.h"
 #include "startup/browser_shell_opener.h"
 #include "startup/logging_exit_sequence.h"
 #include "startup/main_form.h"
-#include "status_window.h"
 #include "sysutil/detached_process_launcher.h"
 #include "sysutil/linux_system_facts.h"
 #include "sysutil/program_file.h"
+#include "ui/display_text.h"
+#include "ui/qt_dialogs.h"
+#include "ui/qt_main_window.h"
+#include "ui/status_window.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ int ReportStartFailure(const std::string& title, const std::string& message) {
   std::cerr << "kavalonix: " << message << std::endl;
   const QString platform = QGuiApplication::platformName();
   if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
-    QMessageBox::warning(nullptr, QString::fromStdString(title), app::DisplayText(message));
+    QMessageBox::warning(nullptr, QString::fromStdString(title), ui::DisplayText(message));
   }
   return 1;
 }
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   config::TClientProgrammKonfig& konfig = runtime->Konfig();
   const std::string title = konfig.Get(config::TextKey::titl);
 
-  app::StatusWindow window;
+  ui::StatusWindow window;
   startup::LoggingExitSequence* exit_texts = nullptr;  // set below, before any sign-in
   app::ProtocolGlue glue(konfig, facts, clock, window, runtime->Logger(),
                          [&exit_texts](std::string text, std::string link) {
@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
   platform::Reactor reactor(clock);
   platform::ReactorQtBridge bridge(reactor);
   app::RuntimeStartupLog log(*runtime);
-  app::QtDialogs dialogs(&window, title);
-  app::QtMainWindow main_window(window);
+  ui::QtDialogs dialogs(&window, title);
+  ui::QtMainWindow main_window(window);
   app::NoTrayIcon tray;
   app::LinuxInternetAccess internet;
   app::DirectOnlyProxyProbe proxy_probe([&log](std::string_view line) { log.Log(line); });

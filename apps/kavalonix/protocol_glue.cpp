@@ -21,7 +21,7 @@ constexpr char kNoServerText[] =
 }  // namespace
 
 ProtocolGlue::ProtocolGlue(config::TClientProgrammKonfig& konfig, const sysutil::SystemFacts& facts,
-                           const platform::Clock& clock, StatusWindow& window,
+                           const platform::Clock& clock, ui::StatusWindow& window,
                            log::tFileLogger& logger, ExitTextSink set_exit_text)
     : konfig_(konfig),
       facts_(facts),

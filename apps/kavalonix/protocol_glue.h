@@ -23,11 +23,11 @@
 #include "net/vm_server_resolver.h"
 #include "platform/clock.h"
 #include "platform/system_random.h"
-#include "qt_login_panel.h"
 #include "startup/main_form_handle.h"
 #include "startup/mediation_protocol.h"
-#include "status_window.h"
 #include "sysutil/system_facts.h"
+#include "ui/qt_login_panel.h"
+#include "ui/status_window.h"
 
 namespace kx::app {
 
@@ -37,7 +37,7 @@ class ProtocolGlue {
 
   // Every reference must outlive the glue and the protocol objects it creates.
   ProtocolGlue(config::TClientProgrammKonfig& konfig, const sysutil::SystemFacts& facts,
-               const platform::Clock& clock, StatusWindow& window, log::tFileLogger& logger,
+               const platform::Clock& clock, ui::StatusWindow& window, log::tFileLogger& logger,
                ExitTextSink set_exit_text);
   ~ProtocolGlue();
 
@@ -62,7 +62,7 @@ class ProtocolGlue {
   config::TClientProgrammKonfig& konfig_;
   const sysutil::SystemFacts& facts_;
   const platform::Clock& clock_;
-  StatusWindow& window_;
+  ui::StatusWindow& window_;
   log::tFileLogger& logger_;
   ExitTextSink set_exit_text_;
 
@@ -74,8 +74,8 @@ class ProtocolGlue {
   std::unique_ptr<mediation::TClientRuntimeTransport> transport_;
   std::unique_ptr<net::tVMServerResolver> resolver_;
   net::tAuthTicketStore tickets_;
-  StatusStartScreen start_screen_;
-  QtLoginPanel login_panel_;
+  ui::StatusStartScreen start_screen_;
+  ui::QtLoginPanel login_panel_;
   mediation::TKXAuthorizationRegistry authorization_registry_;
   mediation::TKXPermissions permissions_;
 };

@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
-#include "consultant_screen.h"
 #include "foundation/int_text.h"
+#include "screen/capture/x11/x11_screen_source.h"
+#include "screen/control/qt/qt_arrow_display.h"
+#include "screen/control/x11/xtest_injector.h"
+#include "session/screen/session_screen.h"
 #include "session/sitzung/sitzung.h"
 #include "sysutil/program_version.h"
+#include "ui/viewer_window.h"
 
 namespace kx::app {
 namespace {
@@ -36,6 +42,28 @@ screen::control::ReplaySettings ReplaySettingsOf(const config::TClientProgrammKo
   return settings;
 }
 
+// The consultant's screen sharing: watching goes to a viewer window titled after the session;
+// showing shares this program's own X display and replays the participant's input into it
+// through XTest, with pointing arrows on the display. Without a display only watching works.
+std::shared_ptr<session::screen::SessionScreen> MakeConsultantScreen(
+    platform::Reactor& reactor, const platform::MonotonicClock& clock, const std::string& title,
+    const screen::control::ReplaySettings& replay, const SessionFactory::LogSink& log) {
+  session::screen::SessionScreen::Devices devices;
+  devices.view = std::make_unique<ui::ViewerWindow>(QString::fromStdString(title), log);
+  try {
+    devices.source = std::make_unique<screen::X11ScreenSource>();
+    devices.injector = screen::control::XTestInjector::Open("", log);
+    devices.arrows = std::make_unique<screen::control::QtArrowDisplay>();
+  } catch (const std::runtime_error& e) {
+    if (log) log(std::string("Screen: cannot share the own display: ") + e.what());
+  }
+  auto screen = std::make_shared<session::screen::SessionScreen>(
+      clock, [&reactor](std::function<void()> f) { reactor.Post(std::move(f)); },
+      std::move(devices), session::screen::SessionScreen::Observer{{}, {}, {}, log});
+  screen->SetReplaySettings(replay);
+  return screen;
+}
+
 // No display: no hot key can be had.
 class NoHotKeys final : public platform::HotKeyRegistry {
  public:
@@ -48,7 +76,7 @@ class NoHotKeys final : public platform::HotKeyRegistry {
 // The status window as the session's start screen and panel, the dialogs for its questions.
 class SessionFactory::Surface final : public session::sitzung::SessionSurface {
  public:
-  Surface(StatusWindow& window, QtDialogs& dialogs) : window_(window), dialogs_(dialogs) {}
+  Surface(ui::StatusWindow& window, ui::QtDialogs& dialogs) : window_(window), dialogs_(dialogs) {}
 
   void SetStartScreenStatus(const std::string& text) override { window_.AddLine(text); }
   void ShowSessionUI() override {
@@ -68,8 +96,8 @@ class SessionFactory::Surface final : public session::sitzung::SessionSurface {
   }
 
  private:
-  StatusWindow& window_;
-  QtDialogs& dialogs_;
+  ui::StatusWindow& window_;
+  ui::QtDialogs& dialogs_;
   std::optional<startup::MainFormHandle> handle_;
   std::function<void()> show_session_ui_;
 };
@@ -77,7 +105,7 @@ class SessionFactory::Surface final : public session::sitzung::SessionSurface {
 SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock& clock,
                                config::TClientProgrammKonfig& konfig,
                                const net::tAuthTicketStore& tickets, http::HttpContext& http,
-                               StatusWindow& window, QtDialogs& dialogs, LogSink log)
+                               ui::StatusWindow& window, ui::QtDialogs& dialogs, LogSink log)
     : reactor_(reactor),
       clock_(clock),
       konfig_(konfig),
@@ -112,9 +140,8 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
   const std::string title = protocol.session_title.empty()
                                 ? "Sitzung " + foundation::IntToStr(protocol.session_number)
                                 : protocol.session_title;
-  auto screen = std::make_unique<ConsultantScreen>(reactor_, clock_, QString::fromStdString(title),
-                                                   ReplaySettingsOf(konfig_), log_);
-  ConsultantScreen& session_screen = *screen;
+  const std::shared_ptr<session::screen::SessionScreen> screen =
+      MakeConsultantScreen(reactor_, clock_, title, ReplaySettingsOf(konfig_), log_);
   session::sitzung::SitzungParts parts{
       .reactor = reactor_,
       .registry = registry_,
@@ -127,7 +154,8 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
       .surface = *surface_,
       .post_session_ended = [handle](bool restart) { handle.PostSessionEnded(restart); },
       .log = log_,
-      .screen = std::move(screen),
+      .shower = screen,
+      .viewer = screen,
       .permission = &permission_question_,
       .features = {},
       .options = {}};
@@ -138,7 +166,7 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
       http_, tunnel_values_, random_, konfig_.Get(config::IntKey::peks) == 3});
   auto session = std::make_unique<session::sitzung::tSitzung>(std::move(parts));
   // The session owns the screen, so the query never runs after the session went.
-  session_screen.SetGrantQuery([s = session.get()] { return s->RemoteControlGranted(); });
+  screen->SetGrantQuery([s = session.get()] { return s->RemoteControlGranted(); });
   return session;
 }
 

@@ -24,11 +24,11 @@
 #include "platform/system_random.h"
 #include "platform/x11_input/hot_key_registry.h"
 #include "platform/x11_input/x11_hot_keys.h"
-#include "qt_dialogs.h"
 #include "session/sitzung/running_session.h"
 #include "startup/main_form_handle.h"
-#include "status_window.h"
 #include "ui/dialogs/remote_allowed_dialog.h"
+#include "ui/qt_dialogs.h"
+#include "ui/status_window.h"
 
 namespace kx::app {
 
@@ -39,7 +39,8 @@ class SessionFactory {
   // Every reference must outlive the factory.
   SessionFactory(platform::Reactor& reactor, const platform::Clock& clock,
                  config::TClientProgrammKonfig& konfig, const net::tAuthTicketStore& tickets,
-                 http::HttpContext& http, StatusWindow& window, QtDialogs& dialogs, LogSink log);
+                 http::HttpContext& http, ui::StatusWindow& window, ui::QtDialogs& dialogs,
+                 LogSink log);
   ~SessionFactory();
 
   // A session for the signed-in protocol object; its end goes to the main form through handle,

@@ -4,7 +4,7 @@
 // handshake reported as they happen: the security code the participant expects (only when it
 // asks for one), the end of the handshake, and the engine's end with its reason.
 //
-// Screen records go through the borrowed ScreenFunctions (Config::screen); without one they are
+// Screen records go through the borrowed screen sides (Config::screen); without them they are
 // answered empty.
 //
 // The random source is borrowed and must outlive the peer. Loop thread only.
@@ -32,7 +32,7 @@ class ParticipantPeer final : public CycleHandler {
     bool grant_control = false;
     std::string computer_name = "Unknown";
     std::function<void(std::string_view line)> log;  // the engine's diagnostics; may be empty
-    session::connection::ScreenFunctions* screen = nullptr;  // borrowed; outlives the peer
+    session::connection::ScreenSides screen;         // borrowed; outlive the peer
   };
   struct Observer {
     std::function<void(std::int32_t code)> code;  // the code to tell the consultant

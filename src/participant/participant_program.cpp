@@ -130,7 +130,7 @@ int ParticipantProgram::Connect(const Session& session) {
   }
   ParticipantPeer peer(
       {session.number, session.key, options_.ask_code, options_.grant_control,
-       sysutil::ComputerName(facts), log_, &screen->Functions()},
+       sysutil::ComputerName(facts), log_, screen->Sides()},
       random_,
       {[this](std::int32_t code) { status_("code " + foundation::IntToStr(code)); },
        [this] { status_("handshake done"); },

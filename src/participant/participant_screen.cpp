@@ -7,6 +7,7 @@
 #include "screen/capture/synthetic_screen_source.h"
 #include "screen/capture/x11/x11_screen_source.h"
 #include "screen/control/x11/xtest_injector.h"
+#include "session/screen/headless_screen_view.h"
 
 namespace kx::participant {
 namespace {
@@ -24,16 +25,20 @@ ParticipantScreen::ParticipantScreen(bool synthetic, bool grant_control,
                                      const platform::MonotonicClock& clock,
                                      screen::ShowWorker::Poster post, LineSink status, LineSink log)
     : status_(std::move(status)) {
+  session::screen::SessionScreen::Devices devices;
   if (synthetic) {
-    source_ = GeneratedScreen();
+    devices.source = GeneratedScreen();
   } else {
-    source_ = std::make_unique<screen::X11ScreenSource>();
-    injector_ = screen::control::XTestInjector::Open("", log);
-    if (!injector_ && log) log("screen: no XTest on the display; remote input is not replayed");
+    devices.source = std::make_unique<screen::X11ScreenSource>();
+    devices.injector = screen::control::XTestInjector::Open("", log);
+    if (!devices.injector && log) {
+      log("screen: no XTest on the display; remote input is not replayed");
+    }
   }
-  view_ = std::make_unique<session::screen::HeadlessScreenView>([this](int width, int height) {
-    status_("picture " + foundation::IntToStr(width) + "x" + foundation::IntToStr(height));
-  });
+  devices.view =
+      std::make_unique<session::screen::HeadlessScreenView>([this](int width, int height) {
+        status_("picture " + foundation::IntToStr(width) + "x" + foundation::IntToStr(height));
+      });
   session::screen::SessionScreen::Observer observer;
   observer.showing = [this](int width, int height) {
     status_("showing " + foundation::IntToStr(width) + "x" + foundation::IntToStr(height));
@@ -50,7 +55,7 @@ ParticipantScreen::ParticipantScreen(bool synthetic, bool grant_control,
   };
   observer.log = log;
   screen_ = std::make_unique<session::screen::SessionScreen>(
-      clock, std::move(post), source_.get(), injector_.get(), view_.get(), std::move(observer));
+      clock, std::move(post), std::move(devices), std::move(observer));
   screen_->SetControlGranted(grant_control);
 }
 

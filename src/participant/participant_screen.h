@@ -1,6 +1,6 @@
 #pragma once
-// ParticipantScreen: the participant's screen sharing and remote control, ready for the peer
-// engine's screen seam. It shares $DISPLAY (or, with --synthetic, a generated screen), replays
+// ParticipantScreen: the participant's screen sharing and remote control, both sides ready for
+// the peer engine. It shares $DISPLAY (or, with --synthetic, a generated screen), replays
 // the consultant's input into $DISPLAY through XTest while control is granted (never into the
 // generated screen), and decodes the consultant's screen without drawing it when the consultant
 // shows.
@@ -20,10 +20,8 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "screen/capture/screen_source.h"
 #include "screen/capture/show_worker.h"
-#include "screen/control/input_injector.h"
-#include "session/screen/headless_screen_view.h"
+#include "session/connection/screen_sides.h"
 #include "session/screen/session_screen.h"
 
 namespace kx::participant {
@@ -36,14 +34,11 @@ class ParticipantScreen {
                     screen::ShowWorker::Poster post, LineSink status, LineSink log);
   ~ParticipantScreen();
 
-  session::connection::ScreenFunctions& Functions() { return *screen_; }
+  session::connection::ScreenSides Sides() { return {screen_.get(), screen_.get()}; }
 
  private:
   LineSink status_;
-  std::unique_ptr<screen::ScreenSource> source_;
-  std::unique_ptr<screen::control::InputInjector> injector_;
-  std::unique_ptr<session::screen::HeadlessScreenView> view_;
-  std::unique_ptr<session::screen::SessionScreen> screen_;  // last: stopped first
+  std::unique_ptr<session::screen::SessionScreen> screen_;
 };
 
 }  // namespace kx::participant

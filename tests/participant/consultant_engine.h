@@ -23,10 +23,10 @@ namespace kx::participant::test {
 namespace sc = session::connection;
 
 struct ConsultantEngine {
-  // `own_screen` replaces the empty screen functions when given; `direction` 1 makes the
+  // `own_screen` replaces the empty screen sides when given; `direction` 1 makes the
   // consultant show instead of watch.
-  ConsultantEngine(const std::string& key, std::int32_t session,
-                   sc::ScreenFunctions* own_screen = nullptr, std::uint8_t direction = 0)
+  ConsultantEngine(const std::string& key, std::int32_t session, sc::ScreenSides own_screen = {},
+                   std::uint8_t direction = 0)
       : cipher(key) {
     session::versions::RegisterProgramModules(versions);
     sc::ConnectionSettings settings;
@@ -37,8 +37,7 @@ struct ConsultantEngine {
     settings.computer_name = "beraterpc";
     engine = std::make_unique<sc::tClientConnection>(
         settings, cipher, versions, host, host, mediation,
-        sc::SessionFunctions{own_screen ? own_screen : &screen, &chat, &files, &voice, &video,
-                             &system_info, &whiteboard},
+        sc::SessionFunctions{own_screen, &chat, &files, &voice, &video, &system_info, &whiteboard},
         recorder, clock);
   }
 
@@ -48,7 +47,6 @@ struct ConsultantEngine {
   sc::testing::FakeMediation mediation;
   sc::testing::CollectingRecorder recorder;
   sc::testing::FixedClock clock;
-  sc::ScreenFunctions screen;
   sc::ChatFunctions chat;
   sc::FileFunctions files;
   sc::VoiceFunctions voice;

@@ -39,7 +39,8 @@ class ParticipantScreenX11 : public net::test::NetFixture {
     window_.emplace(server_.Name(), kWidth, kHeight);
     session_ = world_.PrepareSession("Bildschirm");
     tickets_.Add(session_.ticket);
-    consultant_.emplace(session_.key, session_.number, &screen_);
+    consultant_.emplace(session_.key, session_.number,
+                        session::connection::ScreenSides{&screen_, &screen_});
     DrawColourBars(server_.Name());
   }
   void TearDown() override {
@@ -143,9 +144,11 @@ class ParticipantScreenX11 : public net::test::NetFixture {
   ParticipantWorld world_;
   Prepared session_;
   net::tAuthTicketStore tickets_;
-  session::screen::HeadlessScreenView view_;
+  std::unique_ptr<session::screen::HeadlessScreenView> own_view_ =
+      std::make_unique<session::screen::HeadlessScreenView>();
+  session::screen::HeadlessScreenView& view_ = *own_view_;
   session::screen::SessionScreen screen_{
-      clock_, [](std::function<void()>) {}, nullptr, nullptr, &view_, {}};
+      clock_, [](std::function<void()>) {}, {.view = std::move(own_view_)}, {}};
   std::optional<ConsultantEngine> consultant_;
   std::unique_ptr<net::tCallerTransport> speaker_;
   std::optional<kx::testing::ChildProcess> program_;
@@ -218,11 +221,12 @@ TEST_F(ParticipantScreenX11, WithoutTheGrantNoInputArrives) {
 }
 
 TEST_F(ParticipantScreenX11, WatchesWhenTheConsultantShows) {
-  ks::SyntheticScreenSource own(200, 150, 0x00448822);
-  own.Window(10, 10, 120, 90, 5, 3);
+  auto own = std::make_unique<ks::SyntheticScreenSource>(200, 150, 0x00448822);
+  own->Window(10, 10, 120, 90, 5, 3);
   session::screen::SessionScreen shower{
-      clock_, [](std::function<void()>) {}, &own, nullptr, nullptr, {}};
-  consultant_.emplace(session_.key, session_.number, &shower, std::uint8_t{1});
+      clock_, [](std::function<void()>) {}, {.source = std::move(own)}, {}};
+  consultant_.emplace(session_.key, session_.number,
+                      session::connection::ScreenSides{&shower, &shower}, std::uint8_t{1});
   ASSERT_NO_FATAL_FAILURE(StartProgram(false));
   // The participant watches first; the consultant shows once its start record came back.
   ASSERT_TRUE(RunWhileReading([&] { return HasLine("watching") && shower.Showing(); })) << Lines();

@@ -69,6 +69,8 @@ tClientConnection::tClientConnection(ConnectionSettings settings, foundation::Se
       state_(state),
       mediation_(mediation),
       functions_(WithEmptyDefaults(functions)),
+      shower_(*functions_.screen.shower),
+      viewer_(*functions_.screen.viewer),
       recorder_(recorder),
       clock_(clock) {}
 

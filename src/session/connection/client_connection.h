@@ -182,6 +182,8 @@ class tClientConnection final : private CycleAppender {
   const HostState& state_;
   MediationLink& mediation_;
   SessionFunctions functions_;
+  ScreenShower& shower_;
+  ScreenViewer& viewer_;
   RecordSink& recorder_;
   const platform::MonotonicClock& clock_;
 

@@ -63,7 +63,7 @@ void tClientConnection::Dispatch(const RecordView& record) {
       break;
     case MsgKind::kTransferData:
       Put(MsgKind::kTransferData,
-          functions_.files->TransferAnswer(data, Budget(functions_.screen->ScreenBasis() / 2)),
+          functions_.files->TransferAnswer(data, Budget(shower_.ScreenBasis() / 2)),
           Recording{MsgKind::kTransferData, false, 1});
       break;
     case MsgKind::kFileServerData:
@@ -168,7 +168,7 @@ void tClientConnection::Dispatch(const RecordView& record) {
       OnRefreshScreen();
       break;
     case MsgKind::kShowerOption:
-      if (role_ == ScreenRole::kShower) functions_.screen->SetShowerOption(ReadU32(data));
+      if (role_ == ScreenRole::kShower) shower_.SetShowerOption(ReadU32(data));
       break;
     case MsgKind::kRecording:
       host_.RecordingMessage(ReadU32(data));
@@ -195,7 +195,6 @@ void tClientConnection::OnHello(std::span<const std::uint8_t> data) {
   const PeerVersion peer = hello ? hello->version : PeerVersion{};
   const PeerVersion& own = settings_.own_version;
   agreed_build_ = std::min(own.build, peer.build);
-  functions_.screen->SetAgreedBuild(agreed_build_);
   host_.ResetShowPermissionMode();
 
   bool failed = false;
@@ -272,13 +271,13 @@ void tClientConnection::AppendIdentity(bool with_user) {
 
 void tClientConnection::StartRole(ScreenRole role) {
   pending_switch_.reset();
-  if (role_ == ScreenRole::kWatcher) functions_.screen->StopViewer();
-  if (role_ == ScreenRole::kShower) functions_.screen->StopShower();
+  if (role_ == ScreenRole::kWatcher) viewer_.StopViewer();
+  if (role_ == ScreenRole::kShower) shower_.StopShower();
   role_ = role;
   if (role == ScreenRole::kShower) {
-    functions_.screen->StartShower();
+    shower_.StartShower(agreed_build_);
   } else {
-    functions_.screen->StartViewer();
+    viewer_.StartViewer(agreed_build_);
   }
   host_.DirectionStarted(role);
 }
@@ -288,14 +287,14 @@ void tClientConnection::OnStartShowing() {
   if (settings_.request_system_info) PutValue(MsgKind::kSysInfoRequest, 1);
   const std::size_t used = answer_.Size();
   const std::size_t budget = std::min(used < 20000 ? 20000 - used : 0, answer_.RoomForData());
-  Put(MsgKind::kScreenData, functions_.screen->FirstUpdate(budget),
+  Put(MsgKind::kScreenData, shower_.FirstUpdate(budget),
       Recording{ScreenStream::kShower, false, 0});
 }
 
 void tClientConnection::OnStartWatching() {
   StartRole(ScreenRole::kWatcher);
   if (settings_.request_system_info) PutValue(MsgKind::kSysInfoRequest, 1);
-  Put(MsgKind::kWatcherData, functions_.screen->FirstViewerAnswer(),
+  Put(MsgKind::kWatcherData, viewer_.FirstViewerAnswer(),
       Recording{ScreenStream::kWatcher, false, 0});
 }
 
@@ -307,7 +306,7 @@ void tClientConnection::OnScreenData(std::span<const std::uint8_t> data) {
     Put(MsgKind::kStartWatching, {});
     return;
   }
-  Put(MsgKind::kWatcherData, functions_.screen->ConsumeUpdate(data),
+  Put(MsgKind::kWatcherData, viewer_.ConsumeUpdate(data),
       Recording{ScreenStream::kWatcher, false, 0});
 }
 
@@ -319,8 +318,8 @@ void tClientConnection::OnWatcherData(std::span<const std::uint8_t> data) {
     Put(MsgKind::kStartShowing, {});
     return;
   }
-  const std::size_t budget = Budget(functions_.screen->ScreenBasis());
-  Put(MsgKind::kScreenData, functions_.screen->NextUpdate(data, budget),
+  const std::size_t budget = Budget(shower_.ScreenBasis());
+  Put(MsgKind::kScreenData, shower_.NextUpdate(data, budget),
       Recording{ScreenStream::kShower, false, 0});
 }
 
@@ -329,7 +328,7 @@ void tClientConnection::OnRefreshScreen() {
   const std::int64_t now = clock_.MonotonicMs();
   if (!last_refresh_ms_ || now - *last_refresh_ms_ >= 501) {
     last_refresh_ms_ = now;
-    functions_.screen->RestartCapture();
+    shower_.RestartCapture();
   }
   Put(MsgKind::kScreenData, {});
 }
@@ -395,7 +394,7 @@ void tClientConnection::OnBlockInput(std::span<const std::uint8_t> data) {
 }
 
 void tClientConnection::ApplyInputBlocking() {
-  functions_.screen->SetInputBlocking(permissions_.InputBlocked(), permissions_.SecondBlocking());
+  shower_.SetInputBlocking(permissions_.InputBlocked(), permissions_.SecondBlocking());
 }
 
 void tClientConnection::OnChat(std::span<const std::uint8_t> data) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "session/connection/screen_functions.h"
+#include "session/connection/screen_role.h"
 
 namespace kx::session::connection {
 

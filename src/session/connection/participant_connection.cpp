@@ -11,12 +11,12 @@ namespace kx::session::connection {
 tParticipantConnection::tParticipantConnection(ParticipantSettings settings,
                                                foundation::SessionCipher& cipher,
                                                versions::VersionsHolder& versions,
-                                               platform::SecureRandom& random,
-                                               ScreenFunctions* screen)
+                                               platform::SecureRandom& random, ScreenSides screen)
     : settings_(std::move(settings)),
       cipher_(cipher),
       versions_(versions),
-      screen_(screen ? *screen : none_),
+      shower_(screen.shower ? *screen.shower : no_shower_),
+      viewer_(screen.viewer ? *screen.viewer : no_viewer_),
       // Six digits, so the code can never be the 1 of a zero request or the -1 of a bad entry.
       expected_code_(settings_.ask_code ? static_cast<std::int32_t>(100000 + random.Below(900000))
                                         : 1) {}
@@ -98,33 +98,33 @@ void tParticipantConnection::Dispatch(const RecordView& record) {
       break;
     case MsgKind::kStartShowing:
       StartRole(ScreenRole::kShower);
-      Put(MsgKind::kScreenData, screen_.FirstUpdate(ScreenBudget()));
+      Put(MsgKind::kScreenData, shower_.FirstUpdate(ScreenBudget()));
       break;
     case MsgKind::kStartWatching:
       StartRole(ScreenRole::kWatcher);
-      Put(MsgKind::kWatcherData, screen_.FirstViewerAnswer());
+      Put(MsgKind::kWatcherData, viewer_.FirstViewerAnswer());
       break;
     case MsgKind::kScreenData:
-      if (role_ == ScreenRole::kWatcher) Put(MsgKind::kWatcherData, screen_.ConsumeUpdate(data));
+      if (role_ == ScreenRole::kWatcher) Put(MsgKind::kWatcherData, viewer_.ConsumeUpdate(data));
       break;
     case MsgKind::kWatcherData:
       if (role_ == ScreenRole::kShower) {
-        Put(MsgKind::kScreenData, screen_.NextUpdate(data, ScreenBudget()));
+        Put(MsgKind::kScreenData, shower_.NextUpdate(data, ScreenBudget()));
       }
       break;
     case MsgKind::kRefreshScreen:
       if (role_ == ScreenRole::kShower) {
-        screen_.RestartCapture();
+        shower_.RestartCapture();
         Put(MsgKind::kScreenData, {});
       }
       break;
     case MsgKind::kShowerOption:
-      if (role_ == ScreenRole::kShower) screen_.SetShowerOption(ReadU32(data));
+      if (role_ == ScreenRole::kShower) shower_.SetShowerOption(ReadU32(data));
       break;
     case MsgKind::kRecording:
       // The consultant records while it watches: it needs a whole picture to start from.
       if (ReadU32(data) == kRecordingNeedsPicture) {
-        if (role_ == ScreenRole::kShower) screen_.RestartCapture();
+        if (role_ == ScreenRole::kShower) shower_.RestartCapture();
         Put(MsgKind::kRecording, U32Bytes(kRecordingRunning));
       }
       break;
@@ -143,7 +143,6 @@ void tParticipantConnection::OnHelloAnswer(std::span<const std::uint8_t> data) {
   }
   key_checked_ = true;
   agreed_build_ = answer->agreed_build;
-  screen_.SetAgreedBuild(agreed_build_);
   stage_ = Stage::kAwaitingCode;
   Put(MsgKind::kCodeRequest, U32Bytes(settings_.ask_code ? 1 : 0));
   Put(MsgKind::kPermissions, U32Bytes(settings_.permissions));
@@ -184,20 +183,20 @@ void tParticipantConnection::OnCode(std::span<const std::uint8_t> data) {
 }
 
 void tParticipantConnection::StartRole(ScreenRole role) {
-  if (role_ == ScreenRole::kWatcher) screen_.StopViewer();
-  if (role_ == ScreenRole::kShower) screen_.StopShower();
+  if (role_ == ScreenRole::kWatcher) viewer_.StopViewer();
+  if (role_ == ScreenRole::kShower) shower_.StopShower();
   role_ = role;
-  if (role == ScreenRole::kShower) screen_.StartShower();
-  if (role == ScreenRole::kWatcher) screen_.StartViewer();
+  if (role == ScreenRole::kShower) shower_.StartShower(agreed_build_);
+  if (role == ScreenRole::kWatcher) viewer_.StartViewer(agreed_build_);
 }
 
 std::size_t tParticipantConnection::ScreenBudget() const {
-  return std::min(screen_.ScreenBasis(), answer_.RoomForData());
+  return std::min(shower_.ScreenBasis(), answer_.RoomForData());
 }
 
 void tParticipantConnection::End(std::string reason) {
-  if (role_ == ScreenRole::kWatcher) screen_.StopViewer();
-  if (role_ == ScreenRole::kShower) screen_.StopShower();
+  if (role_ == ScreenRole::kWatcher) viewer_.StopViewer();
+  if (role_ == ScreenRole::kShower) shower_.StopShower();
   stage_ = Stage::kEnded;
   end_reason_ = std::move(reason);
 }

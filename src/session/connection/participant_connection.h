@@ -13,9 +13,9 @@
 //      the code typed in, else 0), its permissions, computer name and features.
 //   4. To Msg_Code with the expected code it sets up the viewing direction the consultant asked
 //      for and opens the file channels; a wrong code answers Msg_CodeWrong and ends.
-// Afterwards it keeps cycling and moves the screen records through the ScreenFunctions: as
+// Afterwards it keeps cycling and moves the screen records through the screen's sides: as
 // shower it answers each watcher record with the next update, as watcher each update with the
-// watcher's data. Without ScreenFunctions those answers are empty.
+// watcher's data. Without a side those answers are empty.
 // Handshake answers go out plain; everything after the key check that carries a function
 // record goes out enciphered. After the key check, function records of a plain cycle are not
 // acted on: anyone on the path can write a plain cycle. Each such cycle gives one line to
@@ -38,7 +38,8 @@
 #include "session/connection/cycle_reader.h"
 #include "session/connection/cycle_sender.h"
 #include "session/connection/hello_record.h"
-#include "session/connection/screen_functions.h"
+#include "session/connection/screen_role.h"
+#include "session/connection/screen_sides.h"
 #include "session/versions/versions_holder.h"
 
 namespace kx::session::connection {
@@ -60,7 +61,7 @@ class tParticipantConnection {
 
   tParticipantConnection(ParticipantSettings settings, foundation::SessionCipher& cipher,
                          versions::VersionsHolder& versions, platform::SecureRandom& random,
-                         ScreenFunctions* screen = nullptr);
+                         ScreenSides screen = {});
 
   // Handles one cycle of the consultant and sends the answer. Returns 0, or 701, 721 or 722
   // (nothing sent; the cipher state is as before the cycle), or 965 for a malformed record.
@@ -93,8 +94,10 @@ class tParticipantConnection {
   ParticipantSettings settings_;
   foundation::SessionCipher& cipher_;
   versions::VersionsHolder& versions_;
-  ScreenFunctions none_;
-  ScreenFunctions& screen_;
+  ScreenShower no_shower_;
+  ScreenViewer no_viewer_;
+  ScreenShower& shower_;
+  ScreenViewer& viewer_;
   std::int32_t expected_code_;
 
   AnswerBuilder answer_;

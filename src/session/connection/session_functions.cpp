@@ -13,7 +13,7 @@ T* OrEmpty(T* given) {
 }  // namespace
 
 SessionFunctions WithEmptyDefaults(SessionFunctions functions) {
-  return {.screen = OrEmpty(functions.screen),
+  return {.screen = {OrEmpty(functions.screen.shower), OrEmpty(functions.screen.viewer)},
           .chat = OrEmpty(functions.chat),
           .files = OrEmpty(functions.files),
           .voice = OrEmpty(functions.voice),

@@ -15,7 +15,7 @@
 
 #include "session/connection/cycle_appender.h"
 #include "session/connection/peer_protocol.h"
-#include "session/connection/screen_functions.h"
+#include "session/connection/screen_sides.h"
 
 namespace kx::session::connection {
 
@@ -98,11 +98,11 @@ class VideoSource {
   virtual void AppendCaptured(CycleAppender& /*answer*/) {}
 };
 
-// The function modules a connection talks to. A null member stands for a function the program
-// does not have (yet): the connection uses the empty default in its place. Each given member
-// must outlive the connection.
+// The function modules a connection talks to. A null member (or screen side) stands for a
+// function the program does not have (yet): the connection uses the empty default in its place.
+// Each given member must outlive the connection.
 struct SessionFunctions {
-  ScreenFunctions* screen = nullptr;
+  ScreenSides screen;
   ChatFunctions* chat = nullptr;
   FileFunctions* files = nullptr;
   VoiceFunctions* voice = nullptr;

@@ -1,10 +1,11 @@
 #pragma once
 // ScreenView: where the watching side's screen updates go and where its input comes from. The
-// program's viewer window implements it over its paint box; HeadlessScreenView decodes without
-// drawing. SessionScreen feeds it every update of the peer's screen and sends the input that
-// WatcherInput queued since the last update as the answer. Main thread only.
+// program's viewer window (src/ui) implements it over its paint box; HeadlessScreenView decodes
+// without drawing. SessionScreen feeds it every update of the peer's screen and sends the input
+// that WatcherInput queued since the last update as the answer. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "screen/codec/basic_watcher.h"
@@ -25,6 +26,9 @@ class ScreenView {
   virtual kx::screen::control::WatcherInput& Input() = 0;
   // Watching ended.
   virtual void StopWatching() {}
+  // Whom to tell whenever local input is queued for the peer; a view that takes no local input
+  // (a headless one) never tells.
+  virtual void SetInputNotice(std::function<void()> /*notice*/) {}
 };
 
 }  // namespace kx::session::screen

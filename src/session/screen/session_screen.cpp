@@ -82,13 +82,10 @@ class SessionScreen::Replay {
 };
 
 SessionScreen::SessionScreen(const platform::MonotonicClock& clock, ks::ShowWorker::Poster post,
-                             ks::ScreenSource* source, kc::InputInjector* injector,
-                             ScreenView* view, Observer observer)
+                             Devices devices, Observer observer)
     : clock_(clock),
       post_(std::move(post)),
-      source_(source),
-      injector_(injector),
-      view_(view),
+      devices_(std::move(devices)),
       observer_(std::move(observer)) {}
 
 SessionScreen::~SessionScreen() {
@@ -96,32 +93,38 @@ SessionScreen::~SessionScreen() {
   StopViewer();
 }
 
-void SessionScreen::StartShower() {
+void SessionScreen::StartShower(std::int32_t agreed_build) {
   StopShower();
-  if (!source_) return;
-  if (injector_) {
-    replay_ = std::make_unique<Replay>(*injector_, arrows_, replay_settings_, granted_, replayed_,
-                                       clock_);
+  if (!devices_.source) return;
+  if (devices_.injector) {
+    replay_ = std::make_unique<Replay>(*devices_.injector, devices_.arrows.get(), replay_settings_,
+                                       granted_, replayed_, clock_);
   }
   ks::ShowWorker::InputReplayer input;
   if (replay_)
     input = [replay = replay_.get()](std::span<const std::uint32_t> e) { replay->Batch(e); };
-  worker_ = std::make_unique<ks::ShowWorker>(*source_, clock_, ks::ShowSettings{}, post_,
+  worker_ = std::make_unique<ks::ShowWorker>(*devices_.source, clock_, ks::ShowSettings{}, post_,
                                              std::function<void()>{}, std::move(input));
   ks::PeerInfo peer;
-  peer.build = agreed_build_;
+  peer.build = agreed_build;
   worker_->SetPeer(peer);
   reported_width_ = 0;
   reported_height_ = 0;
 }
 
 std::vector<std::uint8_t> SessionScreen::FirstUpdate(std::size_t budget) {
+  ReadGrant();
   return Chunk({}, budget);
 }
 
 std::vector<std::uint8_t> SessionScreen::NextUpdate(std::span<const std::uint8_t> watcher_data,
                                                     std::size_t budget) {
+  ReadGrant();
   return Chunk(watcher_data, budget);
+}
+
+void SessionScreen::ReadGrant() {
+  if (grant_query_) granted_ = grant_query_();
 }
 
 std::vector<std::uint8_t> SessionScreen::Chunk(std::span<const std::uint8_t> watcher_data,
@@ -171,32 +174,37 @@ void SessionScreen::StopShower() {
   replay_.reset();
 }
 
-void SessionScreen::StartViewer() {
+void SessionScreen::StartViewer(std::int32_t agreed_build) {
   watching_ = true;
-  if (view_) {
-    view_->StartWatching(ks::FineLiteralFormForBuild(agreed_build_));
+  if (devices_.view) {
+    devices_.view->StartWatching(ks::FineLiteralFormForBuild(agreed_build));
   }
   if (observer_.watching) observer_.watching();
 }
 
 std::vector<std::uint8_t> SessionScreen::FirstViewerAnswer() {
-  return view_ ? view_->Input().TakeInput() : std::vector<std::uint8_t>{};
+  return devices_.view ? devices_.view->Input().TakeInput() : std::vector<std::uint8_t>{};
 }
 
 std::vector<std::uint8_t> SessionScreen::ConsumeUpdate(std::span<const std::uint8_t> update) {
-  if (!view_ || !watching_) return {};
+  ScreenView* view = devices_.view.get();
+  if (!view || !watching_) return {};
   if (!update.empty()) {
-    const ks::UpdateError error = view_->ProcessUpdate(update);
+    const ks::UpdateError error = view->ProcessUpdate(update);
     if (error != ks::UpdateError::kNone) {
       Log("screen: bad update from the peer: " + std::string(ks::ToString(error)));
     }
   }
-  return view_->Input().TakeInput();
+  return view->Input().TakeInput();
 }
 
 void SessionScreen::StopViewer() {
-  if (watching_ && view_) view_->StopWatching();
+  if (watching_ && devices_.view) devices_.view->StopWatching();
   watching_ = false;
+}
+
+void SessionScreen::SetInputNotice(std::function<void()> notice) {
+  if (devices_.view) devices_.view->SetInputNotice(std::move(notice));
 }
 
 void SessionScreen::Log(std::string_view line) const {

@@ -34,7 +34,8 @@ tSitzung::tSitzung(SitzungParts parts)
       surface_(parts_.surface),
       konfig_(parts_.konfig),
       session_number_(static_cast<std::uint32_t>(parts_.protocol.session_number)),
-      screen_(parts_.screen != nullptr ? *parts_.screen : no_screen_),
+      shower_(parts_.shower != nullptr ? *parts_.shower : no_shower_),
+      viewer_(parts_.viewer != nullptr ? *parts_.viewer : no_viewer_),
       features_(parts_.features),
       cipher_(SessionKey(parts_.protocol)),
       versions_(parts_.options.own_version.build),
@@ -68,7 +69,7 @@ tSitzung::tSitzung(SitzungParts parts)
   // Not connected; the role until a transport connects.
   role_text_ = konfig_.Get(IntKey::hosi) != -1 ? "MS3Caller" : "S3Caller";
   // Local input for the peer ends an idle pause.
-  screen_.SetInputNotice([this] { pacing_.EndPauseEarly(); });
+  viewer_.SetInputNotice([this] { pacing_.EndPauseEarly(); });
   // A false ingz is written back.
   versions::RegisterProgramModules(versions_);
   if (!konfig_.Get(BoolKey::ingz)) parts_.konfig.Set(BoolKey::ingz, false);
@@ -83,15 +84,15 @@ tSitzung::tSitzung(SitzungParts parts)
 tSitzung::~tSitzung() {
   destroying_ = true;
   if (close_timer_ != 0) parts_.reactor.CancelTimer(close_timer_);
-  screen_.SetInputNotice({});
-  screen_.SetInputBlocking(false, false);
+  viewer_.SetInputNotice({});
+  shower_.SetInputBlocking(false, false);
   if (session_number_ != 0) WriteReport();
   // The transports go first: their connections call back into this object while they go.
   race_.Free();
   // A role left running would keep the viewer's window with its last picture, or the keys and
   // buttons the participant holds pressed on this display.
-  if (IsWatching()) screen_.StopViewer();
-  if (IsShowing()) screen_.StopShower();
+  if (IsWatching()) viewer_.StopViewer();
+  if (IsShowing()) shower_.StopShower();
   client_.reset();
   temp_folder_.reset();
 }
@@ -287,8 +288,9 @@ void tSitzung::SetConnected(bool connected) {
 }
 
 void tSitzung::MeasuredLine() {
-  screen_.SetLine(
-      {statistics_.Throughput(), statistics_.BaseLatencyMs(), transport_kind_ != "HTTP"});
+  shower_.SetLine({.throughput = statistics_.Throughput(),
+                   .base_latency_ms = statistics_.BaseLatencyMs(),
+                   .tcp_connection = transport_kind_ != "HTTP"});
 }
 
 // ---- Ending ----

@@ -14,7 +14,7 @@
 // unregisters the hot keys, reports the end to the mediation server (one SignOff with the
 // participant information), writes the session report to the log (when packets were sent or an
 // end text exists), frees the transports, stops the screen role that still runs and deletes the
-// session's private temporary folder. The session owns its screen seam, which goes last.
+// session's private temporary folder. The session owns its screen, which goes last.
 //
 // Ending: EndSession closes the transports gracefully (the peer is told with an error report)
 // the first two times and at once from the third call on; a session that never connected posts
@@ -65,7 +65,8 @@
 #include "session/sitzung/recording_control.h"
 #include "session/sitzung/remote_control_grant.h"
 #include "session/sitzung/running_session.h"
-#include "session/sitzung/screen_seam.h"
+#include "session/connection/screen_shower.h"
+#include "session/connection/screen_viewer.h"
 #include "session/sitzung/session_feature.h"
 #include "session/sitzung/session_features.h"
 #include "session/sitzung/session_surface.h"
@@ -105,7 +106,9 @@ struct SitzungParts {
   SessionSurface& surface;
   std::function<void(bool restart)> post_session_ended;
   net::LogSink log;
-  std::unique_ptr<ScreenSeam> screen;      // null: no screen sharing yet
+  // Screen sharing, usually one object playing both sides; a null side: none yet.
+  std::shared_ptr<connection::ScreenShower> shower;
+  std::shared_ptr<connection::ScreenViewer> viewer;
   PermissionDialog* permission = nullptr;  // null: a grant that must be asked never comes
   std::vector<SessionFeature*> features;   // told of the session's events, in this order
   SitzungOptions options;
@@ -265,22 +268,25 @@ class tSitzung final : public RunningSession,
   void CreateConnection(net::tConnection& connection);
 
   // RemoteControlGrant::Host
-  void StopRemoteInput() override { screen_.StopRemoteInput(); }
+  void StopRemoteInput() override { shower_.SetControlGranted(false); }
   void GrantChanged() override;
 
   // RecordingControl::Host
   double ConnectionTime() const override { return connection_time_; }
-  void SendFullPicture() override { screen_.SendFullPicture(); }
+  void SendFullPicture() override { shower_.RestartCapture(); }
   void Queue(connection::tP2PMessage message) override;
   void QueueIfConnected(connection::tP2PMessage message) override;
 
-  SitzungParts parts_;  // first, so the screen seam it owns outlives everything that calls it
+  SitzungParts parts_;  // first, so the screen it owns outlives everything that calls it
   SessionSurface& surface_;
   const config::TClientProgrammKonfig& konfig_;
   const std::uint32_t session_number_;
 
-  ScreenSeam no_screen_;  // stands in while the program gives no screen sharing
-  ScreenSeam& screen_;
+  // Stand in while the program gives no screen sharing.
+  connection::ScreenShower no_shower_;
+  connection::ScreenViewer no_viewer_;
+  connection::ScreenShower& shower_;
+  connection::ScreenViewer& viewer_;
   const SessionFeatures features_;
 
   // Peer exchange.

@@ -44,9 +44,9 @@ void tSitzung::CreateConnection(net::tConnection& connection) {
   settings.request_system_info = konfig_.Get(IntKey::fsys) > 0;
   settings.audio_configured = konfig_.Get(IntKey::fasb) > 0;
   settings.video_configured = konfig_.Get(IntKey::fvsi) > 0;
-  connection::SessionFunctions functions{.screen = &screen_};
+  connection::SessionFunctions functions{.screen = {&shower_, &viewer_}};
   features_.GiveRecordHandlers(functions);
-  functions.screen = &screen_;  // the screen is not the features' to replace
+  functions.screen = {&shower_, &viewer_};  // the screen is not the features' to replace
   client_ = std::make_unique<connection::tClientConnection>(
       settings, cipher_, versions_, static_cast<connection::ConnectionHost&>(*this),
       static_cast<const connection::HostState&>(*this),

@@ -61,7 +61,7 @@ TEST(QtInputAdapter, MouseAndWheelEventsUseTheGivenRemotePosition) {
 TEST(QtArrowDisplay, ArrowWindowsFloatWithoutFocusAndGoAfterTwentyTicks) {
   kx::test::OffscreenApp();
   QtArrowDisplay display;
-  display.arrows().PointAt(0, {30, 40});
+  display.PointAt(0, {30, 40});
   display.Tick();
   ASSERT_EQ(display.window_count(), 1);
   const QWidgetList windows = QApplication::topLevelWidgets();

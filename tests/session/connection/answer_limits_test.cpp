@@ -18,7 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 using ::testing::ElementsAre;
 
 // A viewer whose every answer is a fixed size, as a busy input stream would be.
-class BigViewer : public ScreenFunctions {
+class BigViewer : public ScreenViewer {
  public:
   std::vector<std::uint8_t> ConsumeUpdate(std::span<const std::uint8_t>) override {
     return Bytes(20000, 'v');
@@ -68,7 +68,7 @@ TEST_F(AnswerLimitsTest, LargeQueuedRecordsSpreadOverCyclesInOrder) {
 
 TEST_F(AnswerLimitsTest, LargeScreenAnswerLeavesRoomOnlyForWhatFits) {
   BigViewer viewer;
-  PeerPair pair(testing::PairOptions{.screen = &viewer});
+  PeerPair pair(testing::PairOptions{.screen = {.viewer = &viewer}});
   Start(pair);
   QueueBig(pair);
   EXPECT_THAT(Deliveries(pair, 6), ElementsAre('a', 'b', 'c', 'd'));

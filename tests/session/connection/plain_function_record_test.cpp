@@ -20,7 +20,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t kRecording = static_cast<std::uint8_t>(MsgKind::kRecording);
 
-class CountingScreen : public ScreenFunctions {
+// Counts the updates of either direction in one place.
+class CountingScreen : public ScreenShower, public ScreenViewer {
  public:
   std::vector<std::uint8_t> NextUpdate(std::span<const std::uint8_t>, std::size_t) override {
     ++updates;
@@ -63,8 +64,8 @@ class PlainFunctionRecordTest : public ::testing::TestWithParam<PlainFunctionCas
 TEST_P(PlainFunctionRecordTest, ActsOnlyOnEncipheredFunctionRecordsAfterTheCheck) {
   const PlainFunctionCase& c = GetParam();
   Spies spies;
-  PeerPair pair(
-      testing::PairOptions{.direction = c.direction, .screen = &spies.screen, .chat = &spies.chat});
+  PeerPair pair(testing::PairOptions{
+      .direction = c.direction, .screen = {&spies.screen, &spies.screen}, .chat = &spies.chat});
   const std::uint8_t kind = static_cast<std::uint8_t>(c.kind);
   const Bytes cycle = PlainCycle({{kRecording, U32Bytes(7)}, {kind, {'a', ':', '1'}}});
   const std::string ignored_line = "Plain function record ignored: kind " + std::to_string(kind);

@@ -99,7 +99,7 @@ TEST(CycleWalkTest, SkipsKindsWithoutHandlerAndHandlesTheRest) {
   EXPECT_EQ(pair.host.rechecks, rechecks + 1);
 }
 
-class CountingShower : public ScreenFunctions {
+class CountingShower : public ScreenShower {
  public:
   void RestartCapture() override { ++restarts; }
   int restarts = 0;
@@ -107,7 +107,7 @@ class CountingShower : public ScreenFunctions {
 
 TEST(CycleWalkTest, RefreshRequestRestartsCaptureAtMostEvery501Ms) {
   CountingShower shower;
-  PeerPair pair(testing::PairOptions{.direction = 1, .screen = &shower});
+  PeerPair pair(testing::PairOptions{.direction = 1, .screen = {.shower = &shower}});
   pair.Open();
   pair.ExchangeUntilAwaitingCode();
   pair.Exchange();
@@ -122,7 +122,7 @@ TEST(CycleWalkTest, RefreshRequestRestartsCaptureAtMostEvery501Ms) {
 
 TEST(CycleWalkTest, ShowingParticipantAnswersARecordingStartWithAWholePicture) {
   CountingShower shower;
-  PeerPair pair(testing::PairOptions{.participant_screen = &shower});
+  PeerPair pair(testing::PairOptions{.participant_screen = {.shower = &shower}});
   pair.Open();
   pair.ExchangeUntilAwaitingCode();
   pair.Exchange();

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "recording_injector.h"
@@ -26,21 +25,35 @@ namespace ks = kx::screen;
 namespace kc = kx::screen::control;
 using namespace std::chrono_literals;
 
+// One program's screen with fakes for its devices, which the screen owns and the test reads.
 struct Side {
-  Side(int width, int height, std::uint32_t background) : source(width, height, background) {
+  Side(int width, int height, std::uint32_t background)
+      : Side(std::make_unique<ks::SyntheticScreenSource>(width, height, background),
+             std::make_unique<testing::RecordingInjector>(),
+             std::make_unique<kc::PointingArrowList>(), std::make_unique<HeadlessScreenView>()) {
     source.Window(8, 8, width / 2, height / 2, 4, static_cast<std::uint32_t>(width));
     source.Gradient(0, height - 20, width, 20, 0x00102030, 0x00F0E0D0);
-    screen.SetArrowDisplay(&arrows);
   }
-  ks::SyntheticScreenSource source;
-  testing::RecordingInjector injector;
-  kc::PointingArrowList arrows;
-  HeadlessScreenView view;
+  Side(std::unique_ptr<ks::SyntheticScreenSource> own_source,
+       std::unique_ptr<testing::RecordingInjector> own_injector,
+       std::unique_ptr<kc::PointingArrowList> own_arrows,
+       std::unique_ptr<HeadlessScreenView> own_view)
+      : source(*own_source),
+        injector(*own_injector),
+        arrows(*own_arrows),
+        view(*own_view),
+        screen(clock, [](std::function<void()>) {},
+               {std::move(own_source), std::move(own_injector), std::move(own_arrows),
+                std::move(own_view)},
+               {{}, {}, {}, [this](std::string_view line) { log.emplace_back(line); }}) {}
+
   kx::testing::FakeClock clock;
   std::vector<std::string> log;
-  SessionScreen::Observer observer{
-      {}, {}, {}, [this](std::string_view line) { log.emplace_back(line); }};
-  SessionScreen screen{clock, [](std::function<void()>) {}, &source, &injector, &view, observer};
+  ks::SyntheticScreenSource& source;
+  testing::RecordingInjector& injector;
+  kc::PointingArrowList& arrows;
+  HeadlessScreenView& view;
+  SessionScreen screen;
 };
 
 bool Called(Side& side, const std::string& call) {
@@ -66,16 +79,16 @@ bool PictureMatches(const HeadlessScreenView& view, ks::SyntheticScreenSource& s
   return true;
 }
 
-// Runs the record exchange the engines run until `done` or the rounds are used up; the capture
-// thread needs real time, so each round gives it a moment.
+// Runs the record exchange the engines run until `done` or the rounds are used up; each round
+// lets the capture thread finish its cycle, so every round carries a fresh update.
 template <typename Done>
 bool Exchange(SessionScreen& shower, SessionScreen& watcher, Done done) {
   std::vector<std::uint8_t> answer = watcher.FirstViewerAnswer();
   for (int round = 0; round < 2000; ++round) {
     const std::vector<std::uint8_t> update = shower.NextUpdate(answer, 20000);
     answer = watcher.ConsumeUpdate(update);
+    if (!shower.WaitCaptureIdle(10s)) return false;
     if (done()) return true;
-    std::this_thread::sleep_for(2ms);
   }
   return false;
 }
@@ -83,11 +96,8 @@ bool Exchange(SessionScreen& shower, SessionScreen& watcher, Done done) {
 TEST(SessionScreen, ShowsWatchesAndSwapsRolesWithInputOnlyUnderTheGrant) {
   Side a(160, 120, 0x00336699);
   Side b(200, 100, 0x00884422);
-  a.screen.SetAgreedBuild(1019);
-  b.screen.SetAgreedBuild(1019);
-
-  a.screen.StartShower();
-  b.screen.StartViewer();
+  a.screen.StartShower(1019);
+  b.screen.StartViewer(1019);
   ASSERT_TRUE(Exchange(a.screen, b.screen, [&] { return PictureMatches(b.view, a.source); }));
 
   // Without the grant keys and clicks go nowhere; the held left button points instead.
@@ -117,8 +127,8 @@ TEST(SessionScreen, ShowsWatchesAndSwapsRolesWithInputOnlyUnderTheGrant) {
   // The other way round: b shows its own screen, a watches it.
   a.screen.StopShower();
   b.screen.StopViewer();
-  b.screen.StartShower();
-  a.screen.StartViewer();
+  b.screen.StartShower(0);
+  a.screen.StartViewer(0);
   EXPECT_TRUE(b.screen.Showing());
   EXPECT_TRUE(a.screen.Watching());
   EXPECT_FALSE(a.screen.Showing());
@@ -136,8 +146,8 @@ TEST(SessionScreen, ReplaysWithTheUsersSettings) {
   settings.keys.security_key = 'K';  // the user's security key never reaches the desktop
   a.screen.SetReplaySettings(settings);
   a.screen.SetControlGranted(true);
-  a.screen.StartShower();
-  b.screen.StartViewer();
+  a.screen.StartShower(0);
+  b.screen.StartViewer(0);
   b.view.input().KeyDown({'K'});
   b.view.input().KeyUp({'K'});
   b.view.input().KeyDown({'J'});
@@ -147,20 +157,32 @@ TEST(SessionScreen, ReplaysWithTheUsersSettings) {
   EXPECT_EQ(a.injector.calls(), expected);
 }
 
+// The grant is withdrawn directly or, for an owner that reads it before every update, through
+// the query; either way it reaches the capture thread.
 TEST(SessionScreen, WithdrawnGrantReleasesWhatTheWatcherHoldsWithoutFurtherInput) {
-  Side a(160, 120, 0x00336699);
-  Side b(160, 120, 0x00884422);
-  a.screen.SetControlGranted(true);
-  a.screen.StartShower();
-  b.screen.StartViewer();
-  b.view.input().KeyDown({'K'});
-  b.view.input().Mouse(30, 40, kc::kLeftButtonBit);
-  ASSERT_TRUE(Exchange(a.screen, b.screen,
-                       [&] { return Called(a, "key 75 down") && Called(a, "button 1 at 30,40"); }));
-  // The watcher keeps answering, with no events.
-  a.screen.SetControlGranted(false);
-  EXPECT_TRUE(Exchange(a.screen, b.screen,
-                       [&] { return Called(a, "key 75 up") && Called(a, "button 2 at 0,0"); }));
+  for (const bool by_query : {false, true}) {
+    SCOPED_TRACE(by_query ? "by query" : "directly");
+    Side a(160, 120, 0x00336699);
+    Side b(160, 120, 0x00884422);
+    bool granted = true;
+    if (by_query) {
+      a.screen.SetGrantQuery([&granted] { return granted; });
+    } else {
+      a.screen.SetControlGranted(true);
+    }
+    a.screen.StartShower(0);
+    b.screen.StartViewer(0);
+    b.view.input().KeyDown({'K'});
+    b.view.input().Mouse(30, 40, kc::kLeftButtonBit);
+    ASSERT_TRUE(Exchange(a.screen, b.screen, [&] {
+      return Called(a, "key 75 down") && Called(a, "button 1 at 30,40");
+    }));
+    // The watcher keeps answering, with no events.
+    granted = false;
+    if (!by_query) a.screen.SetControlGranted(false);
+    EXPECT_TRUE(Exchange(a.screen, b.screen,
+                         [&] { return Called(a, "key 75 up") && Called(a, "button 2 at 0,0"); }));
+  }
 }
 
 TEST(SessionScreen, TheMeasuredLineSetsTheBasisAndAFastLineGoesUncompressed) {
@@ -174,15 +196,15 @@ TEST(SessionScreen, TheMeasuredLineSetsTheBasisAndAFastLineGoesUncompressed) {
   EXPECT_EQ(a.screen.ScreenBasis(), 8000u);
   a.screen.SetLine(ks::PacingInput{});  // 1,000,000 bytes per second: no compression
   EXPECT_EQ(a.screen.ScreenBasis(), 45000u);
-  a.screen.StartShower();
-  b.screen.StartViewer();
+  a.screen.StartShower(0);
+  b.screen.StartViewer(0);
   EXPECT_TRUE(Exchange(a.screen, b.screen, [&] { return PictureMatches(b.view, a.source); }));
 }
 
 TEST(SessionScreen, WatcherDataThatDoesNotDecodeIsDroppedWhole) {
   Side a(160, 120, 0x00336699);
   a.screen.SetControlGranted(true);
-  a.screen.StartShower();
+  a.screen.StartShower(0);
   const std::uint32_t k_down = kc::InputEvent::Key('K', false).word();
   std::vector<std::uint8_t> stray_byte = kc::EncodeWatcherData(std::vector{k_down, k_down});
   stray_byte.push_back(0x0A);
@@ -202,7 +224,7 @@ TEST(SessionScreen, WatcherDataThatDoesNotDecodeIsDroppedWhole) {
   for (int round = 0; round < 2000 && a.injector.calls().size() < 2; ++round) {
     a.screen.NextUpdate(data, 20000);
     data = kc::EncodeWatcherData({});
-    std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(a.screen.WaitCaptureIdle(10s));
   }
   const std::vector<std::string> expected = {"key 74 down", "key 74 up"};
   EXPECT_EQ(a.injector.calls(), expected);

@@ -1,8 +1,8 @@
 // The consultant's viewer window behind a SessionScreen, on the offscreen platform: the shown
 // screen's first picture is logged with its size, and keys and clicks over the picture reach the
-// shower's injector.
+// shower's injector, each announced through the screen's input notice.
 
-#include "viewer_window.h"
+#include "ui/viewer_window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "recording_injector.h"
@@ -20,7 +19,7 @@
 #include "support/offscreen_app.h"
 #include "testing/fake_clock.h"
 
-namespace kx::app {
+namespace kx::ui {
 namespace {
 
 using namespace std::chrono_literals;
@@ -28,19 +27,24 @@ using namespace std::chrono_literals;
 TEST(ViewerWindow, LogsTheFirstPictureAndSendsKeysAndClicksAnnouncingEach) {
   kx::test::OffscreenApp();
   kx::testing::FakeClock clock;
-  screen::SyntheticScreenSource source(160, 120, 0x00336699);
-  session::screen::testing::RecordingInjector injector;
-  session::screen::SessionScreen shower(clock, [](std::function<void()>) {}, &source, &injector,
-                                        nullptr, {});
+  auto own_injector = std::make_unique<session::screen::testing::RecordingInjector>();
+  auto& injector = *own_injector;
+  session::screen::SessionScreen shower(
+      clock, [](std::function<void()>) {},
+      {.source = std::make_unique<screen::SyntheticScreenSource>(160, 120, 0x00336699),
+       .injector = std::move(own_injector)},
+      {});
   std::vector<std::string> log;
-  ViewerWindow window("Sitzung 7", [&log](std::string_view line) { log.emplace_back(line); });
+  auto own_window = std::make_unique<ViewerWindow>(
+      "Sitzung 7", [&log](std::string_view line) { log.emplace_back(line); });
+  ViewerWindow& window = *own_window;
+  session::screen::SessionScreen watcher(clock, [](std::function<void()>) {},
+                                         {.view = std::move(own_window)}, {});
   int input_notices = 0;
-  window.SetInputNotice([&input_notices] { ++input_notices; });
-  session::screen::SessionScreen watcher(clock, [](std::function<void()>) {}, nullptr, nullptr,
-                                         &window, {});
+  watcher.SetInputNotice([&input_notices] { ++input_notices; });
   shower.SetControlGranted(true);
-  shower.StartShower();
-  watcher.StartViewer();
+  shower.StartShower(0);
+  watcher.StartViewer(0);
   EXPECT_EQ(window.windowTitle().toStdString(), "Sitzung 7");
 
   std::vector<std::uint8_t> answer = watcher.FirstViewerAnswer();
@@ -48,7 +52,7 @@ TEST(ViewerWindow, LogsTheFirstPictureAndSendsKeysAndClicksAnnouncingEach) {
     for (int round = 0; round < 2000 && !done(); ++round) {
       answer = watcher.ConsumeUpdate(shower.NextUpdate(answer, 20000));
       QApplication::processEvents();
-      std::this_thread::sleep_for(2ms);
+      if (!shower.WaitCaptureIdle(10s)) return false;
     }
     return done();
   };
@@ -75,4 +79,4 @@ TEST(ViewerWindow, LogsTheFirstPictureAndSendsKeysAndClicksAnnouncingEach) {
 }
 
 }  // namespace
-}  // namespace kx::app
+}  // namespace kx::ui

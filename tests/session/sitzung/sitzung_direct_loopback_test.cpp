@@ -30,14 +30,14 @@ struct ScreenCalls {
 
 // What the session tells its screen about the pace, kept beyond the session's life.
 struct PaceCalls {
-  std::optional<LineMeasurement> line;
+  std::optional<kx::screen::PacingInput> line;
   std::function<void()> input_notice;
 };
 
-class PaceScreen final : public ScreenSeam {
+class PaceScreen final : public TwoSidedScreen {
  public:
   explicit PaceScreen(std::shared_ptr<PaceCalls> calls) : calls_(std::move(calls)) {}
-  void SetLine(const LineMeasurement& line) override { calls_->line = line; }
+  void SetLine(const kx::screen::PacingInput& line) override { calls_->line = line; }
   void SetInputNotice(std::function<void()> notice) override {
     calls_->input_notice = std::move(notice);
   }
@@ -46,7 +46,7 @@ class PaceScreen final : public ScreenSeam {
   std::shared_ptr<PaceCalls> calls_;
 };
 
-class RecordingScreen final : public ScreenSeam {
+class RecordingScreen final : public TwoSidedScreen {
  public:
   explicit RecordingScreen(std::shared_ptr<ScreenCalls> calls) : calls_(std::move(calls)) {}
   ~RecordingScreen() override { calls_->gone = true; }
@@ -78,7 +78,7 @@ class SitzungDirectLoopback : public LoopbackFixture {
   }
 
   // Starts the session and the participant that calls its listener.
-  void Connect(std::unique_ptr<ScreenSeam> screen = nullptr) {
+  void Connect(std::shared_ptr<TwoSidedScreen> screen = nullptr) {
     sitzung_ = Make(std::move(screen));
     ASSERT_NE(sitzung_->Listener(), nullptr);
     const std::uint16_t port = sitzung_->Listener()->ListeningPorts().at(0);

@@ -65,9 +65,13 @@ class SpySurface final : public SessionSurface {
   bool answer_yes = false;
 };
 
+// Both sides of screen sharing in one object, as the program has them; tests override what
+// they watch.
+class TwoSidedScreen : public connection::ScreenShower, public connection::ScreenViewer {};
+
 class SitzungFixture : public net::test::NetFixture {
  protected:
-  std::unique_ptr<tSitzung> Make(std::unique_ptr<ScreenSeam> screen = nullptr,
+  std::unique_ptr<tSitzung> Make(std::shared_ptr<TwoSidedScreen> screen = nullptr,
                                  PermissionDialog* permission = nullptr,
                                  std::vector<SessionFeature*> features = {}) {
     SitzungParts parts{.reactor = reactor_,
@@ -81,7 +85,8 @@ class SitzungFixture : public net::test::NetFixture {
                        .surface = surface_,
                        .post_session_ended = [this](bool restart) { posts_.push_back(restart); },
                        .log = [this](std::string_view line) { lines_.emplace_back(line); },
-                       .screen = std::move(screen),
+                       .shower = screen,
+                       .viewer = screen,
                        .permission = permission,
                        .features = std::move(features),
                        .options = {}};

@@ -122,7 +122,8 @@ class SitzungRelayLoopback : public LoopbackFixture {
                        .surface = surface_,
                        .post_session_ended = [this](bool restart) { posts_.push_back(restart); },
                        .log = [this](std::string_view line) { lines_.emplace_back(line); },
-                       .screen = nullptr,
+                       .shower = nullptr,
+                       .viewer = nullptr,
                        .features = {},
                        .options = {}};
     sitzung_ = std::make_unique<tSitzung>(std::move(parts));

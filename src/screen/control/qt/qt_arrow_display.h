@@ -1,24 +1,24 @@
 #pragma once
-// QtArrowDisplay: shows the pointing arrows of a PointingArrowList as ArrowWindows, driven by a
-// 200 ms timer on the main thread. Hand arrows() to the shower's replayer as its ArrowDisplay;
-// it may add arrows from the capture thread. Create and destroy on the main thread; the list
-// must not be used by the replayer after this object is gone.
+// QtArrowDisplay: shows the pointing arrows as ArrowWindows, driven by a 200 ms timer on the
+// main thread; PointAt may come from the capture thread (a PointingArrowList keeps them).
+// Create and destroy on the main thread; the replayer must not use it after it is gone.
 
 #include <QTimer>
 #include <map>
 #include <memory>
 
+#include "screen/control/arrow_display.h"
 #include "screen/control/pointing_arrow_list.h"
 #include "screen/control/qt/arrow_window.h"
 
 namespace kx::screen::control {
 
-class QtArrowDisplay {
+class QtArrowDisplay final : public ArrowDisplay {
  public:
   QtArrowDisplay();
-  ~QtArrowDisplay();
+  ~QtArrowDisplay() override;
 
-  ArrowDisplay& arrows() { return list_; }
+  void PointAt(int key, ScreenPoint tip) override { list_.PointAt(key, tip); }
   PointingArrowList& list() { return list_; }
 
   // One timer tick; public so that tests can drive it without waiting.

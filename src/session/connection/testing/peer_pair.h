@@ -118,8 +118,8 @@ struct PairOptions {
   const char* participant_key = "session key text";
   std::uint8_t direction = 0;  // the consultant's initial viewing direction
   // Spies in place of the empty function modules; must outlive the pair.
-  ScreenFunctions* screen = nullptr;
-  ScreenFunctions* participant_screen = nullptr;
+  ScreenSides screen;
+  ScreenSides participant_screen;
   ChatFunctions* chat = nullptr;
   FileFunctions* files = nullptr;
 };
@@ -151,8 +151,7 @@ struct PeerPair {
     settings.initial_direction = options.direction;
     consultant = std::make_unique<tClientConnection>(
         settings, consultant_cipher, consultant_versions, host, host, mediation,
-        SessionFunctions{options.screen ? options.screen : &default_screen,
-                         options.chat ? options.chat : &default_chat,
+        SessionFunctions{options.screen, options.chat ? options.chat : &default_chat,
                          options.files ? options.files : &default_files, &default_voice,
                          &default_video, &default_system_info, &default_whiteboard},
         recorder, clock);
@@ -217,7 +216,6 @@ struct PeerPair {
     }
   }
 
-  ScreenFunctions default_screen;
   ChatFunctions default_chat;
   FileFunctions default_files;
   VoiceFunctions default_voice;

@@ -9,7 +9,7 @@
 
 #include "startup/dialogs.h"
 
-namespace kx::app {
+namespace kx::ui {
 
 class QtDialogs final : public startup::Dialogs {
  public:
@@ -27,4 +27,4 @@ class QtDialogs final : public startup::Dialogs {
   std::string title_;
 };
 
-}  // namespace kx::app
+}  // namespace kx::ui

@@ -1,12 +1,12 @@
-#include "status_window.h"
+#include "ui/status_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QVBoxLayout>
 
-#include "display_text.h"
+#include "ui/display_text.h"
 
-namespace kx::app {
+namespace kx::ui {
 StatusWindow::StatusWindow() : session_number_(new QLabel(this)), lines_(new QPlainTextEdit(this)) {
   lines_->setReadOnly(true);
   auto* layout = new QVBoxLayout(this);
@@ -55,4 +55,4 @@ void StatusWindow::closeEvent(QCloseEvent* event) {
 
 void StatusStartScreen::ProcessPendingMessages() { QCoreApplication::processEvents(); }
 
-}  // namespace kx::app
+}  // namespace kx::ui

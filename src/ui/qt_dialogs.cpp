@@ -1,10 +1,10 @@
-#include "qt_dialogs.h"
+#include "ui/qt_dialogs.h"
 
 #include <QMessageBox>
 
-#include "display_text.h"
+#include "ui/display_text.h"
 
-namespace kx::app {
+namespace kx::ui {
 void QtDialogs::ShowWarning(const std::string& text) {
   QMessageBox::warning(parent_, QString::fromStdString(title_), DisplayText(text));
 }
@@ -23,4 +23,4 @@ void QtDialogs::ShowInformation(const std::string& text) {
   QMessageBox::information(parent_, QString::fromStdString(title_), DisplayText(text));
 }
 
-}  // namespace kx::app
+}  // namespace kx::ui

@@ -14,7 +14,7 @@
 #include "startup/right_hand_panel.h"
 #include "startup/start_screen.h"
 
-namespace kx::app {
+namespace kx::ui {
 
 class StatusWindow final : public QWidget,
                            public startup::StartScreen,
@@ -78,4 +78,4 @@ class StatusStartScreen final : public mediation::TStartScreen {
   StatusWindow& window_;
 };
 
-}  // namespace kx::app
+}  // namespace kx::ui

@@ -14,7 +14,7 @@
 #include "screen/view/watch_paint_box.h"
 #include "session/screen/screen_view.h"
 
-namespace kx::app {
+namespace kx::ui {
 
 class ViewerWindow final : public QWidget, public session::screen::ScreenView {
  public:
@@ -22,12 +22,11 @@ class ViewerWindow final : public QWidget, public session::screen::ScreenView {
 
   ViewerWindow(const QString& title, LogSink log);
 
-  void SetInputNotice(std::function<void()> notice) { input_notice_ = std::move(notice); }
-
   void StartWatching(screen::FineLiteralForm form) override;
   screen::UpdateError ProcessUpdate(std::span<const std::uint8_t> update) override;
   screen::control::WatcherInput& Input() override { return input_; }
   void StopWatching() override;
+  void SetInputNotice(std::function<void()> notice) override { input_notice_ = std::move(notice); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,4 +42,4 @@ class ViewerWindow final : public QWidget, public session::screen::ScreenView {
   bool picture_logged_ = false;
 };
 
-}  // namespace kx::app
+}  // namespace kx::ui

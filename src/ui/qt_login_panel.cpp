@@ -1,4 +1,4 @@
-#include "qt_login_panel.h"
+#include "ui/qt_login_panel.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -6,7 +6,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
-namespace kx::app {
+namespace kx::ui {
 
 mediation::TLoginResult QtLoginPanel::ShowLoginPanel(mediation::TLoginEntries& entries) {
   QDialog dialog(parent_);
@@ -36,4 +36,4 @@ mediation::TLoginResult QtLoginPanel::ShowLoginPanel(mediation::TLoginEntries& e
   return mediation::TLoginResult::kConfirmed;
 }
 
-}  // namespace kx::app
+}  // namespace kx::ui

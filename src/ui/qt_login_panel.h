@@ -7,7 +7,7 @@
 
 #include "mediation/auth/login_panel.h"
 
-namespace kx::app {
+namespace kx::ui {
 
 class QtLoginPanel final : public mediation::TLoginPanel {
  public:
@@ -19,4 +19,4 @@ class QtLoginPanel final : public mediation::TLoginPanel {
   QWidget* parent_;
 };
 
-}  // namespace kx::app
+}  // namespace kx::ui

@@ -1,4 +1,4 @@
-#include "viewer_window.h"
+#include "ui/viewer_window.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,7 +8,7 @@
 
 #include "screen/control/qt/qt_input_adapter.h"
 
-namespace kx::app {
+namespace kx::ui {
 
 ViewerWindow::ViewerWindow(const QString& title, LogSink log) : log_(std::move(log)) {
   setWindowTitle(title);
@@ -89,4 +89,4 @@ bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-}  // namespace kx::app
+}  // namespace kx::ui

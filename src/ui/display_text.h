@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-namespace kx::app {
+namespace kx::ui {
 
 inline QString DisplayText(const std::string& text) {
   QString out = QString::fromStdString(text);
@@ -13,4 +13,4 @@ inline QString DisplayText(const std::string& text) {
   return out;
 }
 
-}  // namespace kx::app
+}  // namespace kx::ui

@@ -7,7 +7,7 @@
 
 #include "startup/main_window.h"
 
-namespace kx::app {
+namespace kx::ui {
 
 class QtMainWindow final : public startup::MainWindow {
  public:
@@ -31,4 +31,4 @@ class QtMainWindow final : public startup::MainWindow {
   QWidget& front_;
 };
 
-}  // namespace kx::app
+}  // namespace kx::ui
