@@ -8,7 +8,7 @@
 
 #include "foundation/string_string_map.h"
 
-namespace kx::mediation_server {
+namespace kx::rpc_server {
 
 // Decodes "%XX" sequences and "+" (a blank). Returns nothing for a "%" not followed by two
 // hexadecimal digits.
@@ -22,4 +22,4 @@ std::optional<foundation::TStringStringMap> ParseQuery(std::string_view query);
 
 inline constexpr std::size_t kMaxParameters = 32;
 
-}  // namespace kx::mediation_server
+}  // namespace kx::rpc_server

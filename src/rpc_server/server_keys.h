@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-namespace kx::mediation_server {
+namespace kx::rpc_server {
 
 struct ServerKeys {
   std::int32_t key_number = 0;
@@ -28,4 +28,4 @@ ServerKeys ReadServerKeys(const std::filesystem::path& file);
 // Writes the file with mode 0600; throws std::runtime_error on failure.
 void WriteServerKeys(const std::filesystem::path& file, const ServerKeys& keys);
 
-}  // namespace kx::mediation_server
+}  // namespace kx::rpc_server
