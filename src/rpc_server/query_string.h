@@ -1,6 +1,6 @@
 #pragma once
-// The parameters of a request to the mediation service: "name=value" pairs joined by "&",
-// percent-encoded, from the URL's query or a POST body.
+// The parameters of a request to an RPC server (the mediation service, the relay): "name=value"
+// pairs joined by "&", percent-encoded, from the URL's query or a POST body.
 
 #include <optional>
 #include <string>

@@ -1,8 +1,7 @@
 #pragma once
-// The refusals every server of the deployment answers the same way: a call whose parameters
-// are missing or malformed, and a session number or password that names no live session (the
-// relay passes the mediation service's answer on in its own words). Names are the error names
-// a client sees; messages are shown to the user unchanged.
+// The refusals both servers answer the same way: a call whose parameters are missing or
+// malformed, and a session number, password or contract that names no live session. Names are
+// the error names a client sees; messages are shown to the user unchanged.
 
 #include <cstdint>
 #include <string_view>

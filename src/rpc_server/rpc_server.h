@@ -18,7 +18,7 @@
 // ServerError; any other exception is logged and answered as an internal error.
 //
 // Thread-safe: the HTTP service calls it from several threads. Handlers run concurrently and
-// must guard their own state (the caller state has its own mutex).
+// must guard their own state (the mediation service's caller state has its own mutex).
 
 #include <cstddef>
 #include <cstdint>

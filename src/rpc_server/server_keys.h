@@ -1,6 +1,7 @@
 #pragma once
-// The mediation service's keys for one client key set: its number, the service's private key
-// (the clients hold its public key) and the public keys of the two client private keys.
+// An RPC server's keys for one client key set (the mediation service's, which the relay shares):
+// its number, the server's private key (the clients hold its public key) and the public keys of
+// the two client private keys.
 //
 // File form ("server.keys", written by kx-keygen, readable by its owner only):
 //   kavalonix-server-keys 1
