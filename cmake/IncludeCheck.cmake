@@ -53,7 +53,7 @@ endfunction()
 
 # kx_add_include_check(MODULES <module>... [OPEN_UPWARD_EDGES <library>:<library>...]): the
 # modules from the bottom up, and upward links still being taken apart (each one a debt to pay
-# off, not a way to allow one).
+# off, not a way to allow one: an entry that is no longer such a link fails the check too).
 function(kx_add_include_check)
   cmake_parse_arguments(ARG "" "" "MODULES;OPEN_UPWARD_EDGES" ${ARGN})
   set(module_order ${ARG_MODULES})

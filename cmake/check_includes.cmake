@@ -2,7 +2,8 @@
 #
 # Reads what IncludeCheck.cmake wrote about the targets and checks two rules:
 #  - a library under src/ links only libraries of its own module or of modules before it in
-#    KX_MODULE_ORDER (the layers, from the bottom up), but for KX_OPEN_UPWARD_EDGES;
+#    KX_MODULE_ORDER (the layers, from the bottom up), but for KX_OPEN_UPWARD_EDGES, each of
+#    which must still be such a link;
 #  - every quoted include that names a header under src/ names one of a library the including
 #    target may use: itself, a direct dependency, or what a dependency passes on publicly.
 # A header under src/ belongs to the library that compiles the .cpp of the same name, else to
@@ -62,6 +63,7 @@ endfunction()
 set(faults 0)
 
 # The layers.
+set(open_edges_seen "")
 foreach(target IN LISTS libraries)
   module_of(${target} module)
   foreach(dependency IN LISTS KX_${target}_DIRECT)
@@ -69,13 +71,24 @@ foreach(target IN LISTS libraries)
       continue()
     endif()
     module_of(${dependency} used)
-    if(used_index GREATER module_index AND NOT "${target}:${dependency}" IN_LIST
-                                                KX_OPEN_UPWARD_EDGES)
+    if(NOT used_index GREATER module_index)
+      continue()
+    endif()
+    if("${target}:${dependency}" IN_LIST KX_OPEN_UPWARD_EDGES)
+      list(APPEND open_edges_seen "${target}:${dependency}")
+    else()
       message("${KX_${target}_DIR}/CMakeLists.txt: ${target} (module ${module}) links "
               "${dependency} of the later module ${used}")
       math(EXPR faults "${faults} + 1")
     endif()
   endforeach()
+endforeach()
+# A paid-off debt leaves the list, so that the link cannot come back unnoticed.
+foreach(edge IN LISTS KX_OPEN_UPWARD_EDGES)
+  if(NOT edge IN_LIST open_edges_seen)
+    message("OPEN_UPWARD_EDGES: ${edge} is no longer an upward link; remove it from the list")
+    math(EXPR faults "${faults} + 1")
+  endif()
 endforeach()
 
 # Every header under src/ is checked with its library.
@@ -148,7 +161,7 @@ foreach(target IN LISTS KX_TARGETS)
 endforeach()
 
 if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} undeclared module edge(s); declare the dependency in the "
+  message(FATAL_ERROR "${faults} fault(s) in the module edges; declare the dependency in the "
                       "target's CMakeLists.txt or include from a module it links")
 endif()
 file(TOUCH ${KX_STAMP})

@@ -1,6 +1,6 @@
 # cmake -DKX_FIXTURE=<fixture folder> -DKX_CHECK=<check_includes.cmake> -DKX_WORK=<folder>
 #   -P include_check_test.cmake
-# Runs the include check on the fixture and fails unless it reports exactly the two faults
+# Runs the include check on the fixture and fails unless it reports exactly the three faults
 # planted there, with file and line, and refuses to pass.
 
 set(FIXTURE ${KX_FIXTURE})
@@ -18,7 +18,8 @@ endif()
 foreach(expected IN ITEMS
     "src/top/top.cpp:3: kx_top includes \"low/low.h\" of kx_low, which it does not link"
     "kx_mid (module mid) links kx_top of the later module top"
-    "2 undeclared module edge")
+    "OPEN_UPWARD_EDGES: kx_mid:kx_low is no longer an upward link"
+    "3 fault(s) in the module edges")
   string(FIND "${output}" "${expected}" at)
   if(at EQUAL -1)
     list(APPEND failures "missing: ${expected}")
