@@ -5,11 +5,11 @@
 #include <span>
 
 #include "mediation/rpc/http_rpc_client_runtime.h"
-#include "mediation_server/key_set.h"
-#include "mediation_server/query_string.h"
 #include "mediation_server/rpc_server.h"
 #include "platform/system_clock.h"
 #include "platform/system_random.h"
+#include "rpc_server/key_set.h"
+#include "rpc_server/query_string.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class Loopback : public mediation::THttpRpcDispatcher {
  public:
   explicit Loopback(mediation_server::RpcServer& server) : server_(server) {}
   std::string Send(const std::string& url) override {
-    return server_.HandleQuery(*mediation_server::ParseQuery(url.substr(url.find('?') + 1)));
+    return server_.HandleQuery(*rpc_server::ParseQuery(url.substr(url.find('?') + 1)));
   }
 
  private:
@@ -28,7 +28,7 @@ class Loopback : public mediation::THttpRpcDispatcher {
 
 struct Bench {
   Bench() {
-    const auto keys = mediation_server::GenerateKeySet(1, random);
+    const auto keys = rpc_server::GenerateKeySet(1, random);
     server.emplace(keys.server, crypto, sessions, nullptr);
     server->Register(15, [](const foundation::TIntStringMap& p,
                             const mediation_server::CallContext&) { return p; });

@@ -3,13 +3,13 @@
 #include <string_view>
 
 #include "mediation/rpc/rpc_records.h"
-#include "mediation_server/query_string.h"
+#include "rpc_server/query_string.h"
 
 using namespace kx;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  mediation_server::ParseQuery(text);
+  rpc_server::ParseQuery(text);
   const auto request = mediation::DecodeRequestRecord(text, "AbCdEfGhIjKlMnOpQrStUvWx", 12345);
   if (request) {
     // What decodes must encode to the same record.

@@ -15,13 +15,11 @@
 
 #include "interim_stand_ins.h"
 #include "linux_internet_access.h"
-#include "mediation/protocol/protocol_class.h"
 #include "mediation/protocol/vms_prot_berater_duo.h"
 #include "platform/qt/reactor_qt_bridge.h"
 #include "platform/reactor.h"
 #include "platform/stop_signals.h"
 #include "platform/system_clock.h"
-#include "protocol_adapter.h"
 #include "protocol_glue.h"
 #include "runtime/program_runtime.h"
 #include "runtime_startup_log.h"
@@ -84,8 +82,8 @@ int main(int argc, char** argv) {
 
   ui::StatusWindow window;
   startup::LoggingExitSequence* exit_texts = nullptr;  // set below, before any sign-in
-  app::ProtocolGlue glue(konfig, facts, clock, window, runtime->Logger(),
-                         [&exit_texts](std::string text, std::string link) {
+  app::ProtocolGlue glue(&mediation::TVMSProtBeraterDUO::Create, konfig, facts, clock, window,
+                         runtime->Logger(), [&exit_texts](std::string text, std::string link) {
                            if (exit_texts)
                              exit_texts->SetExitText(std::move(text), std::move(link));
                          });
@@ -96,7 +94,6 @@ int main(int argc, char** argv) {
                    "Systemkomponente nicht vorhanden ist.\r\nInstallieren Sie bitte den "
                    "Internet Explorer 4.0 oder eine neuere Version.");
   }
-  mediation::RegisterProtocolClass(&mediation::TVMSProtBeraterDUO::Create);
 
   platform::Reactor reactor(clock);
   platform::ReactorQtBridge bridge(reactor);
@@ -131,9 +128,9 @@ int main(int argc, char** argv) {
       reactor, konfig, log, main_window, window, window, tray, dialogs, internet, proxy_probe,
       shell, exit_sequence, keyboard, [&glue] { glue.SetUpRpcRuntime(); },
       [&glue, &form] { return glue.CreateProtocol(form->Handle()); },
-      [&form, &sessions](startup::MediationProtocol& protocol) {
-        return sessions.Create(static_cast<app::ProtocolAdapter&>(protocol).Object(),
-                               form->Handle(), [&form] { form->ShowSessionUI(); });
+      // The glue hands out the object behind the start-up's view of it.
+      [&form, &glue, &sessions](startup::MediationProtocol&) {
+        return sessions.Create(glue.Protocol(), form->Handle(), [&form] { form->ShowSessionUI(); });
       }});
   window.SetSystemCloseHandler([&form] { form->SystemCloseRequested(); });
   window.SetCloseHandler([&form] { form->Close(); });

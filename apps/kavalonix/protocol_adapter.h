@@ -1,6 +1,8 @@
 #pragma once
-// The start-up's view of a protocol object of the registered class (mediation::tSMProt).
+// The start-up's view of the protocol object (mediation::tSMProt), which it owns; on_freed runs
+// when the object is freed, so that whoever hands the object on knows it is gone.
 
+#include <functional>
 #include <memory>
 
 #include "mediation/protocol/sm_prot.h"
@@ -10,8 +12,12 @@ namespace kx::app {
 
 class ProtocolAdapter final : public startup::MediationProtocol {
  public:
-  explicit ProtocolAdapter(std::unique_ptr<mediation::tSMProt> protocol)
-      : protocol_(std::move(protocol)) {}
+  ProtocolAdapter(std::unique_ptr<mediation::tSMProt> protocol, std::function<void()> on_freed)
+      : protocol_(std::move(protocol)), on_freed_(std::move(on_freed)) {}
+  ~ProtocolAdapter() override {
+    protocol_.reset();  // signs out
+    on_freed_();
+  }
 
   void SetConfigurationCompleteEvent(std::function<void()> event) override {
     protocol_->on_configuration_complete = std::move(event);
@@ -20,11 +26,9 @@ class ProtocolAdapter final : public startup::MediationProtocol {
   void NotifyClosing() override { protocol_->NotifyClosing(); }
   std::int32_t SessionNumber() const override { return protocol_->session_number; }
 
-  // For the session object, which reads the connection data and reports through it.
-  mediation::tSMProt& Object() { return *protocol_; }
-
  private:
   std::unique_ptr<mediation::tSMProt> protocol_;
+  std::function<void()> on_freed_;
 };
 
 }  // namespace kx::app

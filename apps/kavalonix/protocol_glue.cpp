@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "mediation/protocol/protocol_class.h"
 #include "mediation/protocol/protocol_dependencies.h"
 #include "protocol_adapter.h"
 
@@ -20,10 +19,12 @@ constexpr char kNoServerText[] =
 
 }  // namespace
 
-ProtocolGlue::ProtocolGlue(config::TClientProgrammKonfig& konfig, const sysutil::SystemFacts& facts,
+ProtocolGlue::ProtocolGlue(mediation::TVMSProtClass protocol_class,
+                           config::TClientProgrammKonfig& konfig, const sysutil::SystemFacts& facts,
                            const platform::Clock& clock, ui::StatusWindow& window,
                            log::tFileLogger& logger, ExitTextSink set_exit_text)
-    : konfig_(konfig),
+    : protocol_class_(protocol_class),
+      konfig_(konfig),
       facts_(facts),
       clock_(clock),
       window_(window),
@@ -89,7 +90,14 @@ std::unique_ptr<startup::MediationProtocol> ProtocolGlue::CreateProtocol(
       .show_news = [this](std::string message) { logger_.Log("News:<tab>" + message); },
       .set_mediation_url = nullptr,
   };
-  return std::make_unique<ProtocolAdapter>(mediation::CreateProtocolObject(dependencies));
+  auto protocol = protocol_class_(dependencies);
+  protocol_ = protocol.get();
+  return std::make_unique<ProtocolAdapter>(std::move(protocol), [this] { protocol_ = nullptr; });
+}
+
+mediation::tSMProt& ProtocolGlue::Protocol() const {
+  if (!protocol_) throw std::logic_error("no protocol object");
+  return *protocol_;
 }
 
 }  // namespace kx::app

@@ -1,8 +1,9 @@
 #pragma once
 // The glue between the start-up and the mediation protocol: the HTTP client and the remote call
-// runtime the protocol object calls through, the objects it borrows for the program run, and an
-// adapter that gives the start-up its view (startup::MediationProtocol) of the registered
-// protocol class. Main thread; the runtime also serves the protocol's ping thread.
+// runtime the protocol object calls through, the objects it borrows for the program run, and the
+// factory of the protocol object: it makes one of the edition's class, gives the start-up its
+// view of it (startup::MediationProtocol) and the session the object itself. Main thread; the
+// runtime also serves the protocol's ping thread.
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "log/file_logger.h"
 #include "mediation/auth/kx_authorization_registry.h"
 #include "mediation/auth/kx_permissions.h"
+#include "mediation/protocol/protocol_class.h"
 #include "mediation/protocol/sm_prot.h"
 #include "mediation/proxy/client_runtime_transport.h"
 #include "mediation/rpc/http_rpc_client_request_dispatcher_win_inet.h"
@@ -35,10 +37,11 @@ class ProtocolGlue {
  public:
   using ExitTextSink = std::function<void(std::string text, std::string link)>;
 
-  // Every reference must outlive the glue and the protocol objects it creates.
-  ProtocolGlue(config::TClientProgrammKonfig& konfig, const sysutil::SystemFacts& facts,
-               const platform::Clock& clock, ui::StatusWindow& window, log::tFileLogger& logger,
-               ExitTextSink set_exit_text);
+  // Every reference must outlive the glue and the protocol objects it creates; protocol_class
+  // is the edition's class of protocol object.
+  ProtocolGlue(mediation::TVMSProtClass protocol_class, config::TClientProgrammKonfig& konfig,
+               const sysutil::SystemFacts& facts, const platform::Clock& clock,
+               ui::StatusWindow& window, log::tFileLogger& logger, ExitTextSink set_exit_text);
   ~ProtocolGlue();
 
   // Prepares the HTTP client; the level it reaches (HttpContext::kLibraryLevel when usable).
@@ -50,15 +53,20 @@ class ProtocolGlue {
   // unusable.
   void SetUpRpcRuntime();
 
-  // A protocol object of the registered class, adapted for the start-up; server messages go to
-  // the main form through handle. Needs SetUpRpcRuntime() first; throws when the deployment names
-  // no mediation server.
+  // A protocol object of the edition's class, adapted for the start-up, which owns it; server
+  // messages go to the main form through handle. Needs SetUpRpcRuntime() first; throws when the
+  // deployment names no mediation server.
   std::unique_ptr<startup::MediationProtocol> CreateProtocol(const startup::MainFormHandle& handle);
+
+  // The protocol object the start-up holds, for the session that reports through it. Throws
+  // std::logic_error while there is none.
+  mediation::tSMProt& Protocol() const;
 
   // The tickets the sign-in registered, which the session's transports prove.
   const net::tAuthTicketStore& Tickets() const { return tickets_; }
 
  private:
+  const mediation::TVMSProtClass protocol_class_;
   config::TClientProgrammKonfig& konfig_;
   const sysutil::SystemFacts& facts_;
   const platform::Clock& clock_;
@@ -78,6 +86,7 @@ class ProtocolGlue {
   ui::QtLoginPanel login_panel_;
   mediation::TKXAuthorizationRegistry authorization_registry_;
   mediation::TKXPermissions permissions_;
+  mediation::tSMProt* protocol_ = nullptr;  // the start-up's object while it lives
 };
 
 }  // namespace kx::app

@@ -16,9 +16,9 @@
 
 #include "config/deployment_file.h"
 #include "foundation/int_text.h"
-#include "mediation_server/key_set.h"
-#include "mediation_server/server_keys.h"
 #include "platform/system_random.h"
+#include "rpc_server/key_set.h"
+#include "rpc_server/server_keys.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     }
 
     platform::SystemRandom random;
-    const auto keys = mediation_server::GenerateKeySet(options.key_number, random);
+    const auto keys = rpc_server::GenerateKeySet(options.key_number, random);
 
     config::Deployment deployment;
     deployment.envelope_key_prefix = kEnvelopeKeyPrefix;
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     if (!options.mediation_url.empty())
       deployment.entries.emplace_back("vmsu", options.mediation_url);
 
-    mediation_server::WriteServerKeys(keys_file, keys.server);
+    rpc_server::WriteServerKeys(keys_file, keys.server);
     config::WriteDeploymentFile(deployment_file, deployment);
     std::cout << "wrote " << deployment_file.string() << " and " << keys_file.string() << '\n';
     return 0;

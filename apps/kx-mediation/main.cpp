@@ -25,12 +25,12 @@
 #include "mediation_server/password_hasher.h"
 #include "mediation_server/relay_address.h"
 #include "mediation_server/rpc_server.h"
-#include "mediation_server/rpc_session_table.h"
-#include "mediation_server/server_keys.h"
 #include "mediation_server/service_context.h"
 #include "platform/stop_signals.h"
 #include "platform/system_clock.h"
 #include "platform/system_random.h"
+#include "rpc_server/rpc_session_table.h"
+#include "rpc_server/server_keys.h"
 
 namespace {
 
@@ -92,8 +92,7 @@ int Serve(const Options& options) {
   mediation_server::MediationDatabase database(options.db);
   mediation_server::RpcSessionTable sessions(clock, random, {});
   const auto log = [](std::string_view line) { std::cerr << "kx-mediation: " << line << '\n'; };
-  mediation_server::RpcServer rpc(mediation_server::ReadServerKeys(options.keys), crypto, sessions,
-                                  log);
+  mediation_server::RpcServer rpc(rpc_server::ReadServerKeys(options.keys), crypto, sessions, log);
   const mediation_server::PasswordHasher hasher(random);
   mediation_server::FailureThrottle throttle(clock, {});
   mediation_server::ServiceContext context(database, hasher, throttle, random, clock,

@@ -18,12 +18,10 @@
 
 #include "config/deployment_file.h"
 #include "http/http_context.h"
+#include "mediation/rpc/client_keys.h"
 #include "mediation/rpc/http_rpc_client_request_dispatcher_win_inet.h"
 #include "mediation/rpc/http_rpc_client_runtime.h"
 #include "mediation/rpc/rpc_crypto.h"
-#include "mediation_server/rpc_server.h"
-#include "mediation_server/rpc_session_table.h"
-#include "mediation_server/server_keys.h"
 #include "net/socket_registry.h"
 #include "net/thread_name_lookup.h"
 #include "net/transport/auth_ticket_store.h"
@@ -31,12 +29,13 @@
 #include "platform/stop_signals.h"
 #include "platform/system_clock.h"
 #include "platform/system_random.h"
-#include "relay/client_keys.h"
 #include "relay/mediation_session_check.h"
+#include "relay/relay_rpc.h"
 #include "relay/relay_server.h"
 #include "relay/rpc_worker.h"
 #include "relay/ticket_book.h"
 #include "relay/ticket_registration.h"
+#include "rpc_server/server_keys.h"
 
 namespace {
 
@@ -97,16 +96,16 @@ int Serve(const Options& options) {
   if (http.LoadWinInet("kx-relay") == 0) throw std::runtime_error("HTTP client not available");
   mediation::THttpRpcClientRequestDispatcherWinInet dispatcher(http, true);
   mediation::RpcCrypto client_crypto(random);
-  mediation::THttpRpcClientRuntime client(relay::ClientKeysFromDeployment(deployment.deployment),
-                                          dispatcher, client_crypto, clock, log);
+  mediation::THttpRpcClientRuntime client(
+      mediation::ClientKeysFromDeployment(deployment.deployment), dispatcher, client_crypto, clock,
+      log);
   const relay::MediationSessionCheck check(client, options.mediation);
 
   // The relay's own RPC service: ticket registration.
   net::tAuthTicketStore tickets;
   mediation::RpcCrypto server_crypto(random);
-  mediation_server::RpcSessionTable sessions(clock, random, {});
-  mediation_server::RpcServer rpc(mediation_server::ReadServerKeys(options.keys), server_crypto,
-                                  sessions, log);
+  relay::RpcSessionTable sessions(clock, random, {});
+  relay::RpcServer rpc(rpc_server::ReadServerKeys(options.keys), server_crypto, sessions, log);
   relay::TicketBook book(tickets);
   relay::RegisterTicketRegistration(rpc, check, [&reactor, &book](std::string ticket) {
     reactor.Post([&book, ticket = std::move(ticket)] { book.Add(ticket); });

@@ -1,7 +1,7 @@
 #include "mediation_server/core_operations.h"
 
 #include "foundation/int_text.h"
-#include "mediation/proxy/vm_server_numbers.h"
+#include "mediation/rpc/vm_server_numbers.h"
 #include "mediation_server/call_parameters.h"
 #include "mediation_server/refusals.h"
 
@@ -40,9 +40,10 @@ void RegisterCoreOperations(RpcServer& server, MediationDatabase& database) {
                             {vms::kMessage, ""},
                             {vms::kComputerAlias, ""}});
       });
-  server.RegisterPlain(kProxyTestCommand, [](const foundation::TIntStringMap&, const CallContext&) {
-    return MakeResults({{0, "OK"}});
-  });
+  server.RegisterPlain(vms::kProxyTestCommand,
+                       [](const foundation::TIntStringMap&, const CallContext&) {
+                         return MakeResults({{0, "OK"}});
+                       });
 }
 
 }  // namespace kx::mediation_server

@@ -2,7 +2,7 @@
 // The operations every mediation service answers whatever else it offers: the ping of a
 // signed-in client and the plain proxy test.
 
-#include "mediation_server/mediation_commands.h"
+#include "mediation/rpc/mediation_commands.h"
 #include "mediation_server/mediation_database.h"
 #include "mediation_server/rpc_server.h"
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "foundation/win1252.h"
-#include "mediation_server/query_string.h"
+#include "rpc_server/query_string.h"
 
 namespace kx::mediation_server {
 namespace {
@@ -24,7 +24,7 @@ MediationHttpService::MediationHttpService(RpcServer& rpc)
   server_->set_payload_max_length(kMaxBody);
   const auto answer = [this](std::string_view query, const httplib::Request& request,
                              httplib::Response& response) {
-    const auto parameters = ParseQuery(query);
+    const auto parameters = rpc_server::ParseQuery(query);
     response.set_header("Cache-Control", "no-cache");
     response.set_content(
         foundation::Utf8ToWin1252(parameters ? rpc_.HandleQuery(*parameters, request.remote_addr)

@@ -7,10 +7,10 @@
 #include "foundation/int_text.h"
 #include "foundation/win1252.h"
 #include "mediation/objects/verbindungs_daten2.h"
-#include "mediation/proxy/vm_server_numbers.h"
+#include "mediation/rpc/mediation_commands.h"
+#include "mediation/rpc/vm_server_numbers.h"
 #include "mediation_server/call_parameters.h"
 #include "mediation_server/caller_state.h"
-#include "mediation_server/mediation_commands.h"
 #include "mediation_server/refusals.h"
 
 namespace kx::mediation_server {
@@ -97,8 +97,8 @@ std::int32_t CheckRegistration(SessionAccess& access, ServiceContext& ctx,
 void RegisterParticipantOperations(RpcServer& server, ServiceContext& ctx) {
   auto access = std::make_shared<SessionAccess>(ctx, ctx.hasher.Hash(""));
 
-  server.Register(kJoinSession, [&ctx, access](const TIntStringMap& params,
-                                               const CallContext& call) {
+  server.Register(vms::kJoinSession, [&ctx, access](const TIntStringMap& params,
+                                                    const CallContext& call) {
     const std::int32_t number = IntParameter(params, vms::kSessionNumber);
     const std::string session_key = SessionKey(number);
     const std::string address_key = AddressKey(call.peer_address);
@@ -134,8 +134,8 @@ void RegisterParticipantOperations(RpcServer& server, ServiceContext& ctx) {
                         {vms::kServerMessage, ""}});
   });
 
-  server.Register(kCheckSessionTicket, [&ctx, access](const TIntStringMap& params,
-                                                      const CallContext&) {
+  server.Register(vms::kCheckSessionTicket, [&ctx, access](const TIntStringMap& params,
+                                                           const CallContext&) {
     return MakeResults({{vms::kContractNumber, IntToStr(CheckRegistration(*access, ctx, params))}});
   });
 

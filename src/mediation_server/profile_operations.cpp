@@ -3,7 +3,7 @@
 #include "foundation/int_text.h"
 #include "foundation/text_trim.h"
 #include "mediation/objects/profil.h"
-#include "mediation/proxy/vm_server_numbers.h"
+#include "mediation/rpc/vm_server_numbers.h"
 #include "mediation_server/call_parameters.h"
 #include "mediation_server/caller_state.h"
 #include "mediation_server/refusals.h"

@@ -65,10 +65,6 @@ ServerError NotAMember() {
   return {"EKeinBenutzerException", "Ihr Benutzerkonto ist für diesen Vertrag nicht freigegeben."};
 }
 
-ServerError WrongSessionAccess() {
-  return {"EFalscheSitzungsdatenException", "Sitzungsnummer oder Sitzungspasswort ist falsch."};
-}
-
 ServerError SessionNotOpen(std::int32_t number) {
   return {"ESitzungNichtEroeffnetException",
           "Die Sitzung " + IntToStr(number) +
@@ -80,14 +76,6 @@ ServerError TryLater(std::chrono::milliseconds wait) {
   const std::string span = seconds == 1 ? "einer Sekunde" : IntToStr(seconds) + " Sekunden";
   return {"ESpaeterVersuchenException",
           "Zu viele Fehlversuche. Bitte versuchen Sie es in " + span + " erneut."};
-}
-
-ServerError BadData(std::string_view what) {
-  return {"EUngueltigeDatenException", "Ungültige Daten: " + std::string(what) + "."};
-}
-
-ServerError MissingParameter(std::int32_t number) {
-  return {"EUngueltigeDatenException", "Der Parameter " + IntToStr(number) + " fehlt."};
 }
 
 ServerError NumberTaken(std::int32_t number) {

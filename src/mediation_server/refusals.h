@@ -7,9 +7,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "mediation_server/server_error.h"
+#include "rpc_server/request_refusals.h"
+#include "rpc_server/server_error.h"
 
 namespace kx::mediation_server::refusal {
+
+using rpc_server::ServerError;
+// Shared with the relay.
+using rpc_server::refusal::BadData;
+using rpc_server::refusal::MissingParameter;
+using rpc_server::refusal::WrongSessionAccess;
 
 // The two names the consultant program's sign-in loop recognises as wrong credentials.
 inline constexpr std::string_view kWrongUserId = "EFalscheBeraterKennungException";
@@ -22,11 +29,8 @@ ServerError UnknownContract(std::int32_t number);
 ServerError WrongCredentials(std::int32_t auth_type);  // named per authorisation type
 ServerError SignInNotAllowed();                        // claims or open sign-in not trusted
 ServerError NotAMember();                              // claim matched no user or group
-ServerError WrongSessionAccess();                      // participant: number or password wrong
 ServerError SessionNotOpen(std::int32_t number);       // planned, but not prepared yet
 ServerError TryLater(std::chrono::milliseconds wait);
-ServerError BadData(std::string_view what);
-ServerError MissingParameter(std::int32_t number);
 ServerError NumberTaken(std::int32_t number);
 ServerError NoUserManagement();
 ServerError UserExists(std::string_view name);

@@ -7,7 +7,7 @@
 #include "foundation/win1252.h"
 #include "mediation/objects/teilnehmer_info.h"
 #include "mediation/objects/verbindungs_daten2.h"
-#include "mediation/proxy/vm_server_numbers.h"
+#include "mediation/rpc/vm_server_numbers.h"
 #include "mediation_server/call_parameters.h"
 #include "mediation_server/caller_state.h"
 #include "mediation_server/refusals.h"

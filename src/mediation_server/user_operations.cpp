@@ -4,7 +4,7 @@
 #include "foundation/string_string_map.h"
 #include "foundation/text_trim.h"
 #include "mediation/objects/role_set_text.h"
-#include "mediation/proxy/vm_server_numbers.h"
+#include "mediation/rpc/vm_server_numbers.h"
 #include "mediation_server/call_parameters.h"
 #include "mediation_server/caller_state.h"
 #include "mediation_server/password_digest.h"

@@ -6,6 +6,7 @@
 
 #include "config/deployment_file.h"
 #include "foundation/int_text.h"
+#include "mediation/rpc/client_keys.h"
 #include "mediation/rpc/http_rpc_client_request_dispatcher_win_inet.h"
 #include "mediation/rpc/http_rpc_client_runtime.h"
 #include "mediation/rpc/rpc_crypto.h"
@@ -17,7 +18,6 @@
 #include "participant/participant_peer.h"
 #include "participant/participant_screen.h"
 #include "participant/session_join.h"
-#include "relay/client_keys.h"
 #include "sysutil/computer_names.h"
 #include "sysutil/linux_system_facts.h"
 #include "sysutil/program_version.h"
@@ -79,8 +79,9 @@ int ParticipantProgram::Run() {
     }
     mediation::THttpRpcClientRequestDispatcherWinInet dispatcher(http_, true);
     mediation::RpcCrypto crypto(random_);
-    mediation::THttpRpcClientRuntime runtime(relay::ClientKeysFromDeployment(deployment.deployment),
-                                             dispatcher, crypto, clock_, log_);
+    mediation::THttpRpcClientRuntime runtime(
+        mediation::ClientKeysFromDeployment(deployment.deployment), dispatcher, crypto, clock_,
+        log_);
     const JoinedSession joined = JoinSession(
         runtime, url,
         {options_.session, options_.password, options_.name, sysutil::ProgramVersion()});

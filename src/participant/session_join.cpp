@@ -2,9 +2,9 @@
 
 #include "foundation/int_text.h"
 #include "mediation/objects/verbindungs_daten2.h"
-#include "mediation/proxy/vm_server_numbers.h"
 #include "mediation/rpc/http_rpc.h"
-#include "mediation_server/mediation_commands.h"
+#include "mediation/rpc/mediation_commands.h"
+#include "mediation/rpc/vm_server_numbers.h"
 #include "net/transport/auth_ticket_store.h"
 
 namespace kx::participant {
@@ -13,7 +13,7 @@ namespace vms = mediation::vms;
 
 JoinedSession JoinSession(mediation::THttpRpcClientRuntime& runtime, const std::string& url,
                           const JoinRequest& request) {
-  mediation::THttpRpc call(mediation_server::kJoinSession);
+  mediation::THttpRpc call(mediation::vms::kJoinSession);
   call.SetParameter(vms::kSessionNumber, foundation::IntToStr(request.session));
   call.SetParameter(vms::kSessionPassword, request.password);
   call.SetParameter(vms::kDisplayName, request.display_name);

@@ -4,9 +4,10 @@
 
 #include "foundation/int_text.h"
 #include "mediation/rpc/http_rpc.h"
+#include "mediation/rpc/mediation_commands.h"
 #include "mediation/rpc/rpc_exceptions.h"
-#include "mediation_server/refusals.h"
-#include "mediation_server/server_error.h"
+#include "rpc_server/request_refusals.h"
+#include "rpc_server/server_error.h"
 
 namespace kx::relay {
 
@@ -16,18 +17,18 @@ MediationSessionCheck::MediationSessionCheck(mediation::THttpRpcClientRuntime& r
 
 std::int32_t MediationSessionCheck::operator()(std::int32_t number, const std::string& password,
                                                const std::string& ticket) const {
-  mediation::THttpRpc call(kCheckSessionTicket);
+  mediation::THttpRpc call(mediation::vms::kCheckSessionTicket);
   call.SetParameter(110, foundation::IntToStr(number));
   call.SetParameter(111, password);
   call.SetParameter(438, ticket);
   try {
     runtime_.Call(call, url_);
   } catch (const mediation::EServersideException& e) {
-    throw mediation_server::ServerError(e.error_name(), e.what());
+    throw rpc_server::ServerError(e.error_name(), e.what());
   }
   const auto contract = foundation::TryStrToInt(call.Result(102));
   // An answer without the contract confirms nothing.
-  if (!contract) throw mediation_server::refusal::WrongSessionAccess();
+  if (!contract) throw rpc_server::refusal::WrongSessionAccess();
   return *contract;
 }
 

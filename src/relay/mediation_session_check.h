@@ -17,8 +17,6 @@
 
 namespace kx::relay {
 
-inline constexpr std::int32_t kCheckSessionTicket = 901;
-
 class MediationSessionCheck {
  public:
   // runtime must outlive the check; url is the service's "/kxserver" URL.

@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "foundation/host_port.h"
-#include "mediation_server/query_string.h"
 #include "net/listen_sock.h"
 #include "net/tcp_server_sock.h"
 #include "net/tunnel/http_server_sock.h"
+#include "rpc_server/query_string.h"
 
 namespace kx::relay {
 namespace {
@@ -100,7 +100,7 @@ void RelayServer::OnFrame(const net::FrameEvent& event) {
 
 void RelayServer::OnRpcRequest(net::TSock& socket, const net::FrameEvent& event) {
   auto* http = static_cast<net::tunnel::tHttpServerSock*>(&socket);
-  auto query = mediation_server::ParseQuery(QueryOf(event));
+  auto query = rpc_server::ParseQuery(QueryOf(event));
   if (!query) {
     http->ReplyText("4", "200 OK");
     return;

@@ -6,7 +6,7 @@
 
 namespace kx::relay {
 
-RpcWorker::RpcWorker(mediation_server::RpcServer& rpc, platform::Reactor& reactor)
+RpcWorker::RpcWorker(RpcServer& rpc, platform::Reactor& reactor)
     : rpc_(rpc), reactor_(reactor), thread_([this] { Run(); }) {}
 
 RpcWorker::~RpcWorker() {

@@ -21,8 +21,8 @@
 #include <thread>
 
 #include "foundation/string_string_map.h"
-#include "mediation_server/rpc_server.h"
 #include "platform/reactor.h"
+#include "relay/relay_rpc.h"
 
 namespace kx::relay {
 
@@ -31,7 +31,7 @@ class RpcWorker {
   static constexpr std::size_t kMaxQueued = 256;
   using Done = std::function<void(std::string answer)>;
 
-  RpcWorker(mediation_server::RpcServer& rpc, platform::Reactor& reactor);
+  RpcWorker(RpcServer& rpc, platform::Reactor& reactor);
   ~RpcWorker();
   RpcWorker(const RpcWorker&) = delete;
   RpcWorker& operator=(const RpcWorker&) = delete;
@@ -48,7 +48,7 @@ class RpcWorker {
   };
   void Run();
 
-  mediation_server::RpcServer& rpc_;
+  RpcServer& rpc_;
   platform::Reactor& reactor_;
   std::mutex mutex_;
   std::condition_variable wake_;

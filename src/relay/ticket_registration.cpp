@@ -3,12 +3,13 @@
 #include <utility>
 
 #include "foundation/int_text.h"
-#include "mediation_server/refusals.h"
+#include "mediation/rpc/vm_server_numbers.h"
+#include "rpc_server/request_refusals.h"
 
 namespace kx::relay {
 namespace {
 
-namespace refusal = mediation_server::refusal;
+namespace refusal = rpc_server::refusal;
 
 // Long enough for the program's tickets (a number and two 32-digit texts), short enough that
 // nobody stores essays in the relay's memory.
@@ -38,11 +39,10 @@ foundation::TIntStringMap RegisterAtCommServer(const foundation::TIntStringMap& 
   return {};
 }
 
-void RegisterTicketRegistration(mediation_server::RpcServer& rpc, SessionCheck check,
-                                TicketSink sink) {
-  rpc.Register(kRegisterAtCommServer,
+void RegisterTicketRegistration(RpcServer& rpc, SessionCheck check, TicketSink sink) {
+  rpc.Register(mediation::vms::kRegisterAtCommServer,
                [check = std::move(check), sink = std::move(sink)](
-                   const foundation::TIntStringMap& params, const mediation_server::CallContext&) {
+                   const foundation::TIntStringMap& params, const CallContext&) {
                  return RegisterAtCommServer(params, check, sink);
                });
 }

@@ -18,19 +18,17 @@
 #include <functional>
 #include <string>
 
-#include "mediation_server/rpc_server.h"
+#include "relay/relay_rpc.h"
 
 namespace kx::relay {
 
 // Returns the contract of the live session that number, password and ticket name; throws
-// mediation_server::ServerError when they name none, and any other exception when the answer
+// rpc_server::ServerError when they name none, and any other exception when the answer
 // cannot be had.
 using SessionCheck = std::function<std::int32_t(std::int32_t number, const std::string& password,
                                                 const std::string& ticket)>;
 // Takes an admitted ticket.
 using TicketSink = std::function<void(std::string ticket)>;
-
-inline constexpr std::int32_t kRegisterAtCommServer = 21;
 
 // The operation itself: checks params and, when the session confirms them, hands the ticket
 // to sink. Throws the refusals above.
@@ -38,7 +36,6 @@ foundation::TIntStringMap RegisterAtCommServer(const foundation::TIntStringMap& 
                                                const SessionCheck& check, const TicketSink& sink);
 
 // Registers RegisterAtCommServer as operation 21 of rpc.
-void RegisterTicketRegistration(mediation_server::RpcServer& rpc, SessionCheck check,
-                                TicketSink sink);
+void RegisterTicketRegistration(RpcServer& rpc, SessionCheck check, TicketSink sink);
 
 }  // namespace kx::relay

@@ -14,10 +14,10 @@
 #include "foundation/parse_errors.h"
 #include "mediation/auth/abort.h"
 #include "mediation/auth/kx_autorisierung_kx_kennung.h"
-#include "mediation/auth/password_digest.h"
 #include "mediation/auth/run_authorization.h"
 #include "mediation/auth/stored_credentials.h"
 #include "mediation/objects/role_set_text.h"
+#include "mediation/rpc/password_digest.h"
 #include "mediation/rpc/rpc_exceptions.h"
 #include "testing/fake_settings_store.h"
 

@@ -23,7 +23,7 @@
 #include "mediation/objects/geplante_sitzung2.h"
 #include "mediation/protocol/protocol_dependencies.h"
 #include "mediation/protocol/vms_prot_berater_duo.h"
-#include "mediation/proxy/vm_server_numbers.h"
+#include "mediation/rpc/vm_server_numbers.h"
 #include "net/transport/auth_ticket_store.h"
 #include "net/vm_server_resolver.h"
 #include "testing/fake_clock.h"

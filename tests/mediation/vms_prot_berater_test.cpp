@@ -11,7 +11,6 @@
 
 #include "mediation/auth/abort.h"
 #include "mediation/objects/teilnehmer_info.h"
-#include "mediation/protocol/protocol_class.h"
 #include "mediation/protocol/protocol_exceptions.h"
 #include "mediation/protocol/vms_base_prot.h"
 #include "mediation/rpc/rpc_exceptions.h"
@@ -553,18 +552,10 @@ TEST_F(ServerCallsTest, ProfileOperationsFillTheContractAndLog) {
   EXPECT_THAT(log, Contains("Update Profile: Error (Unbekanntes Profil)"));
 }
 
-TEST(ProtocolClassTest, TheRegisteredClassMakesTheObject) {
-  EXPECT_EQ(RegisteredProtocolClass(), &TVMSBaseProt::Create);
-  RegisterProtocolClass(&TVMSProtBeraterDUO::Create);
-  EXPECT_EQ(RegisteredProtocolClass(), &TVMSProtBeraterDUO::Create);
-  RegisterProtocolClass(nullptr);
-  EXPECT_EQ(RegisteredProtocolClass(), &TVMSBaseProt::Create);
-}
-
 class BaseProtTest : public ProtocolFixture {};
 
 TEST_F(BaseProtTest, TheBaseClassSignsOnWithoutAnyServerCall) {
-  auto prot = CreateProtocolObject(Dependencies());
+  auto prot = TVMSBaseProt::Create(Dependencies());
   EXPECT_TRUE(prot->SignOn());
   EXPECT_TRUE(transport.calls.empty());
 }

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "mediation/auth/password_digest.h"
+#include "mediation/rpc/password_digest.h"
 #include "mediation_server/contract_store.h"
 #include "mediation_server/password_digest.h"
 #include "mediation_server/planned_session_store.h"

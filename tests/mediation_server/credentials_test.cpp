@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/mime_base64.h"
-#include "mediation/auth/password_digest.h"
+#include "mediation/rpc/password_digest.h"
 #include "mediation_server/failure_throttle.h"
 #include "mediation_server/password_digest.h"
 #include "mediation_server/password_hasher.h"

@@ -9,18 +9,18 @@
 
 #include "mediation/rpc/http_rpc_client_runtime.h"
 #include "mediation/rpc/rpc_dispatcher.h"
-#include "mediation_server/key_set.h"
-#include "mediation_server/query_string.h"
 #include "mediation_server/rpc_server.h"
 #include "platform/system_random.h"
+#include "rpc_server/key_set.h"
+#include "rpc_server/query_string.h"
 
 namespace kx::mediation_server::test {
 
-using Deployment = KeySet;
+using Deployment = rpc_server::KeySet;
 
 inline Deployment MakeDeployment() {
   platform::SystemRandom random;
-  return GenerateKeySet(4711, random);
+  return rpc_server::GenerateKeySet(4711, random);
 }
 
 // Key generation is the slow part of these tests; one key set serves the whole binary.
@@ -37,7 +37,7 @@ class LoopbackDispatcher : public mediation::THttpRpcDispatcher {
   std::string Send(const std::string& url) override {
     const std::lock_guard lock(mutex_);
     urls.push_back(url);
-    const auto query = ParseQuery(url.substr(url.find('?') + 1));
+    const auto query = rpc_server::ParseQuery(url.substr(url.find('?') + 1));
     return query ? server_->HandleQuery(*query, peer_address_) : "4";
   }
   void Use(RpcServer& server) { server_ = &server; }

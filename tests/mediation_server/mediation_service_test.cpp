@@ -8,16 +8,16 @@
 #include "foundation/string_string_map.h"
 #include "http/http_context.h"
 #include "http/win_inet_http.h"
-#include "mediation/auth/password_digest.h"
 #include "mediation/objects/verbindungs_daten2.h"
 #include "mediation/rpc/http_rpc_client_request_dispatcher_win_inet.h"
 #include "mediation/rpc/http_rpc_client_runtime.h"
+#include "mediation/rpc/password_digest.h"
 #include "mediation/rpc/rpc_exceptions.h"
-#include "mediation_server/key_set.h"
-#include "mediation_server/server_keys.h"
 #include "platform/private_temp_dir.h"
 #include "platform/system_clock.h"
 #include "platform/system_random.h"
+#include "rpc_server/key_set.h"
+#include "rpc_server/server_keys.h"
 #include "testing/child_process.h"
 
 namespace kx::mediation_server {
@@ -26,8 +26,8 @@ namespace {
 class MediationService : public ::testing::Test {
  protected:
   void SetUp() override {
-    const KeySet keys = GenerateKeySet(21, random_);
-    WriteServerKeys(dir_.Path() / "server.keys", keys.server);
+    const rpc_server::KeySet keys = rpc_server::GenerateKeySet(21, random_);
+    rpc_server::WriteServerKeys(dir_.Path() / "server.keys", keys.server);
     keys_ = keys.client;
 
     // A first set-up with the program's own commands; the password comes from a file.

@@ -10,9 +10,9 @@
 #include "loopback_service.h"
 #include "mediation/rpc/http_rpc_client_runtime.h"
 #include "mediation/rpc/rpc_exceptions.h"
-#include "mediation_server/query_string.h"
 #include "mediation_server/rpc_server.h"
 #include "platform/system_random.h"
+#include "rpc_server/query_string.h"
 #include "testing/fake_clock.h"
 
 namespace kx::mediation_server {
@@ -138,7 +138,7 @@ TEST_F(RpcRoundTrip, ReplayedCallIsRefused) {
   THttpRpc call(kEcho);
   client_.Call(call, kServer);
   const std::string& last = dispatcher_.urls.back();
-  const auto query = ParseQuery(last.substr(last.find('?') + 1));
+  const auto query = rpc_server::ParseQuery(last.substr(last.find('?') + 1));
   EXPECT_EQ(server_.HandleQuery(*query), "4");
 }
 

@@ -14,16 +14,16 @@
 #include "foundation/mime_base64.h"
 #include "foundation/string_string_map.h"
 #include "loopback_service.h"
-#include "mediation/auth/password_digest.h"
 #include "mediation/objects/role_set_text.h"
 #include "mediation/objects/verbindungs_daten2.h"
+#include "mediation/rpc/password_digest.h"
 #include "mediation/rpc/rpc_exceptions.h"
 #include "mediation_server/mediation_operations.h"
 #include "mediation_server/password_digest.h"
-#include "mediation_server/rpc_session_table.h"
 #include "mediation_server/service_context.h"
 #include "platform/private_temp_dir.h"
 #include "platform/system_random.h"
+#include "rpc_server/rpc_session_table.h"
 #include "testing/fake_clock.h"
 
 namespace kx::mediation_server::test {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "mediation_server/server_error.h"
 #include "net/transport/auth_ticket_store.h"
 #include "relay/ticket_book.h"
+#include "rpc_server/server_error.h"
 
 namespace kx::relay {
 namespace {
@@ -26,7 +26,7 @@ foundation::TIntStringMap Params(std::string number, std::string password, std::
 // The mediation service's answer for session 4711 of contract 7, password "Sitzung".
 std::int32_t Check(std::int32_t number, const std::string& password, const std::string& ticket) {
   if (number != 4711 || password != "Sitzung" || ticket != "4711;c;r") {
-    throw mediation_server::ServerError("EFalscheSitzungsdatenException", "falsch");
+    throw rpc_server::ServerError("EFalscheSitzungsdatenException", "falsch");
   }
   return 7;
 }
@@ -58,7 +58,7 @@ TEST(TicketRegistration, AdmitsOnlyTicketsTheMediationServiceConfirms) {
       RegisterAtCommServer(c.params, Check, sink);
       EXPECT_EQ(c.refusal, nullptr) << c.what;
       EXPECT_EQ(admitted, "4711;c;r") << c.what;
-    } catch (const mediation_server::ServerError& e) {
+    } catch (const rpc_server::ServerError& e) {
       ASSERT_NE(c.refusal, nullptr) << c.what << ": " << e.what();
       EXPECT_EQ(e.name(), c.refusal) << c.what;
       EXPECT_FALSE(admitted) << c.what;

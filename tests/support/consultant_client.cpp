@@ -1,9 +1,9 @@
 #include "support/consultant_client.h"
 
 #include "foundation/string_string_map.h"
-#include "mediation/auth/password_digest.h"
 #include "mediation/objects/verbindungs_daten2.h"
 #include "mediation/rpc/http_rpc.h"
+#include "mediation/rpc/password_digest.h"
 
 namespace kx::test_deployment {
 

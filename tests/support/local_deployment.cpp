@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "config/deployment_file.h"
-#include "mediation_server/key_set.h"
-#include "mediation_server/server_keys.h"
 #include "platform/unique_fd.h"
+#include "rpc_server/key_set.h"
+#include "rpc_server/server_keys.h"
 #include "testing/loopback_address.h"
 
 namespace kx::test_deployment {
@@ -39,9 +39,9 @@ std::uint16_t PortOf(const std::string& line, std::size_t n) {
 
 LocalDeployment::LocalDeployment(std::string mediation_program)
     : mediation_program_(std::move(mediation_program)) {
-  const auto keys = mediation_server::GenerateKeySet(21, random_);
+  const auto keys = rpc_server::GenerateKeySet(21, random_);
   client_keys_ = keys.client;
-  mediation_server::WriteServerKeys(Path("server.keys"), keys.server);
+  rpc_server::WriteServerKeys(Path("server.keys"), keys.server);
 }
 
 LocalDeployment::~LocalDeployment() {

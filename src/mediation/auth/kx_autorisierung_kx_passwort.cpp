@@ -1,7 +1,7 @@
 #include "mediation/auth/kx_autorisierung_kx_passwort.h"
 
-#include "mediation/auth/password_digest.h"
 #include "mediation/auth/stored_credentials.h"
+#include "mediation/rpc/password_digest.h"
 
 namespace kx::mediation {
 

@@ -1,9 +1,8 @@
 #pragma once
-// The class of the program's protocol object, chosen at start: an edition registers its class
-// before the start-up sequence creates the object; without a registration TVMSBaseProt is used.
-// A class is its factory (its virtual constructor), e.g. &TVMSProtBeraterDUO::Create.
-//
-// Threads: register before any other thread asks (the start-up runs on the main thread).
+// The class of the program's protocol object, chosen at program start: an edition names its
+// class (this build TVMSProtBeraterDUO) to the factory that makes the object; TVMSBaseProt is
+// the class of an edition without one of its own. A class is its factory (its virtual
+// constructor), e.g. &TVMSProtBeraterDUO::Create.
 
 #include <memory>
 
@@ -13,12 +12,5 @@
 namespace kx::mediation {
 
 using TVMSProtClass = std::unique_ptr<tSMProt> (*)(const TProtocolDependencies& dependencies);
-
-// Replaces the registered class; nullptr returns to the default.
-void RegisterProtocolClass(TVMSProtClass create);
-TVMSProtClass RegisteredProtocolClass();
-
-// A new protocol object of the registered class.
-std::unique_ptr<tSMProt> CreateProtocolObject(const TProtocolDependencies& dependencies);
 
 }  // namespace kx::mediation

@@ -1,6 +1,6 @@
 #pragma once
 // tSMProt: the program's partner of the mediation server, as the rest of the program sees it.
-// There is one protocol object per program run, made by the class registered at start
+// There is one protocol object per program run, made by the class the edition chose at start
 // (protocol_class.h). The start-up sequence signs on with it; the session object reports the
 // session's start and end through it and reads the public state below.
 //

@@ -5,8 +5,8 @@
 #include "foundation/int_text.h"
 #include "mediation/objects/counted_list.h"
 #include "mediation/proxy/missing_result_exception.h"
-#include "mediation/proxy/vm_server_numbers.h"
 #include "mediation/rpc/rpc_exceptions.h"
+#include "mediation/rpc/vm_server_numbers.h"
 
 namespace kx::mediation {
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
-// The mediation service's keys for one client key set: its number, the service's private key
-// (the clients hold its public key) and the public keys of the two client private keys.
+// An RPC server's keys for one client key set (the mediation service's, which the relay shares):
+// its number, the server's private key (the clients hold its public key) and the public keys of
+// the two client private keys.
 //
 // File form ("server.keys", written by kx-keygen, readable by its owner only):
 //   kavalonix-server-keys 1
@@ -13,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-namespace kx::mediation_server {
+namespace kx::rpc_server {
 
 struct ServerKeys {
   std::int32_t key_number = 0;
@@ -28,4 +29,4 @@ ServerKeys ReadServerKeys(const std::filesystem::path& file);
 // Writes the file with mode 0600; throws std::runtime_error on failure.
 void WriteServerKeys(const std::filesystem::path& file, const ServerKeys& keys);
 
-}  // namespace kx::mediation_server
+}  // namespace kx::rpc_server

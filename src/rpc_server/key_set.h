@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "mediation/rpc/http_rpc_client_runtime.h"
-#include "mediation_server/server_keys.h"
 #include "platform/secure_random.h"
+#include "rpc_server/server_keys.h"
 
-namespace kx::mediation_server {
+namespace kx::rpc_server {
 
 struct KeySet {
   ServerKeys server;
@@ -17,4 +17,4 @@ struct KeySet {
 
 KeySet GenerateKeySet(std::int32_t key_number, platform::SecureRandom& random);
 
-}  // namespace kx::mediation_server
+}  // namespace kx::rpc_server

@@ -1,10 +1,10 @@
-#include "mediation_server/key_set.h"
+#include "rpc_server/key_set.h"
 
 #include <span>
 
 #include "foundation/ec_crypt.h"
 
-namespace kx::mediation_server {
+namespace kx::rpc_server {
 
 KeySet GenerateKeySet(std::int32_t key_number, platform::SecureRandom& random) {
   const auto fill = [&random](std::span<std::uint8_t> bytes) { random.Fill(bytes); };
@@ -15,4 +15,4 @@ KeySet GenerateKeySet(std::int32_t key_number, platform::SecureRandom& random) {
           mediation::RpcClientKeys{key_number, service.publicKey, cc.privateKey, as.privateKey}};
 }
 
-}  // namespace kx::mediation_server
+}  // namespace kx::rpc_server

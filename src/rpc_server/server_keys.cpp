@@ -1,4 +1,4 @@
-#include "mediation_server/server_keys.h"
+#include "rpc_server/server_keys.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include "foundation/int_text.h"
 #include "foundation/string_string_map.h"
 
-namespace kx::mediation_server {
+namespace kx::rpc_server {
 namespace {
 
 constexpr std::string_view kHeader = "kavalonix-server-keys 1";
@@ -68,4 +68,4 @@ void WriteServerKeys(const std::filesystem::path& file, const ServerKeys& keys) 
   if (!written || !closed) Fail(file, "cannot be written");
 }
 
-}  // namespace kx::mediation_server
+}  // namespace kx::rpc_server

@@ -1,4 +1,4 @@
-#include "relay/client_keys.h"
+#include "mediation/rpc/client_keys.h"
 
 #include <stdexcept>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "foundation/int_text.h"
 
-namespace kx::relay {
+namespace kx::mediation {
 namespace {
 
 const std::string& Entry(const config::Deployment& deployment, std::string_view key) {
@@ -18,8 +18,8 @@ const std::string& Entry(const config::Deployment& deployment, std::string_view 
 
 }  // namespace
 
-mediation::RpcClientKeys ClientKeysFromDeployment(const config::Deployment& deployment) {
-  mediation::RpcClientKeys keys;
+RpcClientKeys ClientKeysFromDeployment(const config::Deployment& deployment) {
+  RpcClientKeys keys;
   const auto number = foundation::TryStrToInt(Entry(deployment, "pgnr"));
   if (!number) throw std::runtime_error("the deployment file's config.pgnr is not a number");
   keys.key_number = *number;
@@ -29,4 +29,4 @@ mediation::RpcClientKeys ClientKeysFromDeployment(const config::Deployment& depl
   return keys;
 }
 
-}  // namespace kx::relay
+}  // namespace kx::mediation

@@ -1,6 +1,6 @@
 #pragma once
-// The parameters of a request to the mediation service: "name=value" pairs joined by "&",
-// percent-encoded, from the URL's query or a POST body.
+// The parameters of a request to an RPC server (the mediation service, the relay): "name=value"
+// pairs joined by "&", percent-encoded, from the URL's query or a POST body.
 
 #include <optional>
 #include <string>
@@ -8,7 +8,7 @@
 
 #include "foundation/string_string_map.h"
 
-namespace kx::mediation_server {
+namespace kx::rpc_server {
 
 // Decodes "%XX" sequences and "+" (a blank). Returns nothing for a "%" not followed by two
 // hexadecimal digits.
@@ -22,4 +22,4 @@ std::optional<foundation::TStringStringMap> ParseQuery(std::string_view query);
 
 inline constexpr std::size_t kMaxParameters = 32;
 
-}  // namespace kx::mediation_server
+}  // namespace kx::rpc_server

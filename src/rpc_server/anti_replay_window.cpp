@@ -1,6 +1,6 @@
-#include "mediation_server/anti_replay_window.h"
+#include "rpc_server/anti_replay_window.h"
 
-namespace kx::mediation_server {
+namespace kx::rpc_server {
 
 bool AntiReplayWindow::Accept(std::int32_t counter) {
   if (counter <= 0) return false;
@@ -19,4 +19,4 @@ bool AntiReplayWindow::Accept(std::int32_t counter) {
   return true;
 }
 
-}  // namespace kx::mediation_server
+}  // namespace kx::rpc_server

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace kx::mediation_server {
+namespace kx::rpc_server {
 
 class AntiReplayWindow {
  public:
@@ -24,4 +24,4 @@ class AntiReplayWindow {
   std::uint64_t seen_ = 0;  // bit i: highest_ - i was seen
 };
 
-}  // namespace kx::mediation_server
+}  // namespace kx::rpc_server

@@ -1,8 +1,8 @@
-#include "mediation_server/anti_replay_window.h"
+#include "rpc_server/anti_replay_window.h"
 
 #include <gtest/gtest.h>
 
-namespace kx::mediation_server {
+namespace kx::rpc_server {
 namespace {
 
 TEST(AntiReplayWindow, AcceptsEachCounterOnceInAnyOrderWithinTheWindow) {
@@ -27,4 +27,4 @@ TEST(AntiReplayWindow, RefusesWhatFellOutOfTheWindow) {
 }
 
 }  // namespace
-}  // namespace kx::mediation_server
+}  // namespace kx::rpc_server

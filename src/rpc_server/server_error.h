@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace kx::mediation_server {
+namespace kx::rpc_server {
 
 class ServerError : public std::runtime_error {
  public:
@@ -17,4 +17,4 @@ class ServerError : public std::runtime_error {
   std::string name_;
 };
 
-}  // namespace kx::mediation_server
+}  // namespace kx::rpc_server

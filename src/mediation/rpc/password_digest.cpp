@@ -1,4 +1,4 @@
-#include "mediation/auth/password_digest.h"
+#include "mediation/rpc/password_digest.h"
 
 #include "foundation/mime_base64.h"
 #include "foundation/ripemd256.h"

@@ -1,8 +1,8 @@
-#include "mediation_server/query_string.h"
+#include "rpc_server/query_string.h"
 
 #include <gtest/gtest.h>
 
-namespace kx::mediation_server {
+namespace kx::rpc_server {
 namespace {
 
 TEST(QueryString, DecodesPairsInOrder) {
@@ -24,4 +24,4 @@ TEST(QueryString, RefusesBrokenEscapesAndTooManyPairs) {
 }
 
 }  // namespace
-}  // namespace kx::mediation_server
+}  // namespace kx::rpc_server

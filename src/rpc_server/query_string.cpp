@@ -1,9 +1,9 @@
-#include "mediation_server/query_string.h"
+#include "rpc_server/query_string.h"
 
 #include "foundation/hex_text.h"
 #include "foundation/win1252.h"
 
-namespace kx::mediation_server {
+namespace kx::rpc_server {
 
 std::optional<std::string> PercentDecode(std::string_view text) {
   std::string out;
@@ -44,4 +44,4 @@ std::optional<foundation::TStringStringMap> ParseQuery(std::string_view query) {
   return pairs;
 }
 
-}  // namespace kx::mediation_server
+}  // namespace kx::rpc_server

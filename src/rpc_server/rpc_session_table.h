@@ -1,0 +1,123 @@
+#pragma once
+// A server's RPC sessions: one per signed-in client, made in two sign-in steps.
+//
+// Step one opens a pending session with a fresh random number and the challenge text k1;
+// step two completes it with the session key once the client proved it could read k1. A
+// session idle for longer than its lifetime is gone, and so is a pending one after a short
+// grace time, so unauthenticated first steps cannot fill the table. All methods are
+// thread-safe: the HTTP service runs requests on several threads.
+//
+// Each complete session owns a default-made `State`, the server's state for its caller (the
+// mediation service's CallerState; an empty record for servers that keep none), which goes
+// with the session.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/clock.h"
+#include "platform/secure_random.h"
+#include "rpc_server/anti_replay_window.h"
+
+namespace kx::rpc_server {
+
+struct RpcSessionLimits {
+  std::chrono::milliseconds lifetime{std::chrono::seconds(1800)};
+  std::chrono::milliseconds pending_lifetime{std::chrono::seconds(120)};
+  std::size_t max_sessions = 10000;
+};
+
+template <class State>
+class RpcSessionTable {
+ public:
+  using Limits = RpcSessionLimits;
+
+  // clock and random must outlive the table.
+  RpcSessionTable(const platform::MonotonicClock& clock, platform::SecureRandom& random,
+                  Limits limits)
+      : clock_(clock), random_(random), limits_(limits) {}
+
+  // A new pending session's number (positive, unused), or nothing when the table is full.
+  std::optional<std::int32_t> Open(std::string challenge) {
+    const std::lock_guard lock(mutex_);
+    const std::int64_t now = clock_.MonotonicMs();
+    DropExpired(now);
+    if (sessions_.size() >= limits_.max_sessions) return std::nullopt;
+    std::int32_t number;
+    do {
+      number = static_cast<std::int32_t>(random_.Below(0x7FFFFFFF)) + 1;
+    } while (sessions_.count(number) != 0);
+    sessions_.emplace(number, Session{std::move(challenge), {}, {}, now, nullptr});
+    return number;
+  }
+
+  // Completes a pending session whose challenge equals `challenge`; false otherwise (unknown,
+  // expired, already complete or another challenge).
+  bool Complete(std::int32_t number, std::string_view challenge, std::string key) {
+    const std::lock_guard lock(mutex_);
+    const std::int64_t now = clock_.MonotonicMs();
+    DropExpired(now);
+    const auto it = sessions_.find(number);
+    if (it == sessions_.end() || !it->second.key.empty() || it->second.challenge != challenge) {
+      return false;
+    }
+    it->second.key = std::move(key);
+    it->second.challenge.clear();
+    it->second.last_use_ms = now;
+    it->second.state = std::make_shared<State>();
+    return true;
+  }
+
+  // The key of a complete session that has not expired; nothing otherwise (the client is
+  // told to sign in again).
+  std::optional<std::string> KeyOf(std::int32_t number) {
+    const std::lock_guard lock(mutex_);
+    DropExpired(clock_.MonotonicMs());
+    const auto it = sessions_.find(number);
+    if (it == sessions_.end() || it->second.key.empty()) return std::nullopt;
+    return it->second.key;
+  }
+
+  // Records a call's counter, refreshes the session's last use and gives the session's
+  // state; nothing for a counter seen before (or too old to tell) and for a session that is
+  // gone. The state stays valid while the returned pointer is held.
+  std::shared_ptr<State> AcceptCall(std::int32_t number, std::int32_t counter) {
+    const std::lock_guard lock(mutex_);
+    const auto it = sessions_.find(number);
+    if (it == sessions_.end() || it->second.key.empty()) return nullptr;
+    if (!it->second.counters.Accept(counter)) return nullptr;
+    it->second.last_use_ms = clock_.MonotonicMs();
+    return it->second.state;
+  }
+
+ private:
+  struct Session {
+    std::string challenge;
+    std::string key;  // empty while pending
+    AntiReplayWindow counters;
+    std::int64_t last_use_ms = 0;
+    std::shared_ptr<State> state;  // made when the session completes
+  };
+
+  void DropExpired(std::int64_t now) {
+    std::erase_if(sessions_, [&](const auto& entry) {
+      const Session& s = entry.second;
+      const auto limit = s.key.empty() ? limits_.pending_lifetime : limits_.lifetime;
+      return now - s.last_use_ms > limit.count();
+    });
+  }
+
+  const platform::MonotonicClock& clock_;
+  platform::SecureRandom& random_;
+  const Limits limits_;
+  std::mutex mutex_;
+  std::unordered_map<std::int32_t, Session> sessions_;
+};
+
+}  // namespace kx::rpc_server
