@@ -13,7 +13,7 @@
 #include "mediation_server/query_string.h"
 #include "mediation_server/rpc_server.h"
 #include "platform/system_random.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::mediation_server {
 namespace {

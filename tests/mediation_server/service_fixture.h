@@ -24,7 +24,7 @@
 #include "mediation_server/service_context.h"
 #include "platform/private_temp_dir.h"
 #include "platform/system_random.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::mediation_server::test {
 
