@@ -46,18 +46,19 @@ tSitzung::tSitzung(SitzungParts parts)
       dialogs_(Or(parts_.modules.dialogs, no_dialogs_)),
       cipher_(SessionKey(parts_.protocol)),
       versions_(parts_.options.own_version.build) {
-  // 1-2: not connected; the clocks start; the role until a transport connects.
+  // Not connected yet: the clocks start, and the role text holds until a transport connects.
   start_time_ = parts_.clock.Now();
   start_ms_ = parts_.clock.MonotonicMs();
   role_text_ = konfig_.Get(IntKey::hosi) != -1 ? "MS3Caller" : "S3Caller";
   // Local input for the peer ends an idle pause.
   screen_.SetInputNotice([this] { EndPauseEarly(); });
-  // 4: a false ingz is written back.
+  // The program's modules take part in the version agreement; a false ingz is written back.
   versions::RegisterProgramModules(versions_);
   if (!konfig_.Get(BoolKey::ingz)) parts_.konfig.Set(BoolKey::ingz, false);
-  // 7: this system counts as the newer family, where the mode 2 means off.
+  // The show-permission mode from smon (hsmo forces it on); for the mode 2 this system counts
+  // as the newer family, where it means off.
   show_permission_mode_ = konfig_.Get(IntKey::smon) == 1 || konfig_.Get(BoolKey::hsmo);
-  // 8: the second hot key set.
+  // The second hot key set is registered only when afmg asks for it.
   if (konfig_.Get(BoolKey::afmg)) {
     RegisterSecondKeys(
         parts_.hot_keys,
@@ -66,9 +67,9 @@ tSitzung::tSitzung(SitzungParts parts)
   } else {
     UnregisterSecondKeys(parts_.hot_keys);
   }
-  // 9: the panel waits.
+  // The panel shows that the session waits for its peer.
   surface_.SetPanelSessionState(SessionSurface::kPanelWaiting);
-  // 10-11: the transports.
+  // The caller always; with ptpb also a listener for a direct connection, and the role says so.
   CreateCaller();
   if (konfig_.Get(BoolKey::ptpb)) {
     role_text_ = "Listener";
