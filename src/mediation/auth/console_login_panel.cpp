@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/text_trim.h"
-#include "mediation/mediation_texts.h"
+#include "mediation/protocol/sign_in_texts.h"
 
 namespace kx::mediation {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "foundation/int_text.h"
 #include "foundation/parse_errors.h"
-#include "mediation/mediation_texts.h"
+#include "mediation/rpc/call_texts.h"
 #include "platform/date_time.h"
 
 namespace kx::mediation {

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "mediation/auth/abort.h"
-#include "mediation/mediation_texts.h"
 #include "mediation/protocol/protocol_exceptions.h"
 #include "mediation/protocol/session_record_text.h"
+#include "mediation/protocol/sign_in_texts.h"
 #include "mediation/rpc/rpc_exceptions.h"
 #include "net/url_host.h"
 

@@ -8,8 +8,8 @@
 #include "config/ascii_case.h"
 #include "foundation/int_text.h"
 #include "mediation/auth/abort.h"
-#include "mediation/mediation_texts.h"
 #include "mediation/protocol/protocol_exceptions.h"
+#include "mediation/protocol/sign_in_texts.h"
 #include "net/socket_address.h"
 
 namespace kx::mediation {

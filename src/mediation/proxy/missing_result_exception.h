@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "mediation/mediation_texts.h"
+#include "mediation/protocol/sign_in_texts.h"
 #include "mediation/rpc/rpc_exceptions.h"
 
 namespace kx::mediation {

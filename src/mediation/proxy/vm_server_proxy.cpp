@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "foundation/int_text.h"
-#include "mediation/mediation_texts.h"
 #include "mediation/objects/counted_list.h"
+#include "mediation/protocol/sign_in_texts.h"
 #include "mediation/proxy/missing_result_exception.h"
 #include "mediation/proxy/vm_server_numbers.h"
 #include "mediation/rpc/rpc_exceptions.h"

@@ -3,7 +3,7 @@
 #include "foundation/int_text.h"
 #include "http/rpc_request_shape.h"
 #include "http/win_inet_http.h"
-#include "mediation/mediation_texts.h"
+#include "mediation/rpc/call_texts.h"
 #include "mediation/rpc/rpc_exceptions.h"
 
 namespace kx::mediation {

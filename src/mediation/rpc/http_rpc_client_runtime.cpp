@@ -10,7 +10,7 @@
 #include "foundation/text_cipher.h"
 #include "foundation/text_trim.h"
 #include "foundation/win1252.h"
-#include "mediation/mediation_texts.h"
+#include "mediation/rpc/call_texts.h"
 #include "mediation/rpc/rpc_exceptions.h"
 #include "mediation/rpc/rpc_records.h"
 

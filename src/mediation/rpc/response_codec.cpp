@@ -1,7 +1,7 @@
 #include "mediation/rpc/response_codec.h"
 
 #include "foundation/text_trim.h"
-#include "mediation/mediation_texts.h"
+#include "mediation/rpc/call_texts.h"
 #include "mediation/rpc/rpc_exceptions.h"
 
 namespace kx::mediation {

@@ -5,7 +5,7 @@
 #include "foundation/byte_stream.h"
 #include "foundation/parse_errors.h"
 #include "foundation/win1252.h"
-#include "mediation/mediation_texts.h"
+#include "mediation/rpc/call_texts.h"
 
 namespace kx::mediation {
 namespace {
