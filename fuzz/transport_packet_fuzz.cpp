@@ -18,8 +18,8 @@
 #include "net/socket_registry.h"
 #include "net/transport/listener_transport.h"
 #include "platform/reactor.h"
-#include "testing/fake_clock.h"
-#include "testing/fake_random.h"
+#include "platform/testing/fake_clock.h"
+#include "platform/testing/fake_random.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 //
 // Because the state only moves forward, a cycle that turns out to be garbage would leave it
 // out of step. The caller therefore saves the state before deciphering a received cycle and
-// restores it when the cycle is refused:
+// restores it when the cycle is refused (session::connection::OpenCycle does this):
 //
 //   auto saved = cipher.SaveState();
 //   cipher.Decipher(cycle);
-//   if (!CycleIsValid(cycle)) cipher.RestoreState(saved);
+//   if (SplitCycle(cycle, records) != CycleStatus::kFine) cipher.RestoreState(saved);
 //
 // Pieces whose lengths are multiples of 8 (the last piece any length) give the same bytes as
 // one call over their concatenation; a shorter piece in the middle does not.

@@ -1,7 +1,7 @@
 #pragma once
 // The source of randomness for keys, tickets, connection ids, session numbers and passwords.
 // The program creates one SystemRandom at start and hands it down; tests pass a FakeRandom
-// (testing/fake_random.h) to get the same bytes on every run.
+// (platform/testing/fake_random.h) to get the same bytes on every run.
 
 #include <cstdint>
 #include <span>

@@ -7,6 +7,7 @@
 
 #include "foundation/utf8.h"
 #include "startup/end_display_text.h"
+#include "startup/startup_texts.h"
 
 namespace kx::startup {
 namespace {
@@ -27,22 +28,6 @@ std::string CutToCharacters(std::string_view text, std::size_t max_chars) {
   }
   return std::string(text.substr(0, i));
 }
-
-std::string SocketErrorText(int code) {
-  return "Das Programm kann auf diesem Computer nicht betrieben werden, da der\r\nbenötigte "
-         "Socketmechanismus nicht korrekt initialisiert werden kann.\r\nFehlercode: " +
-         std::to_string(code);
-}
-
-std::string OfflineQuestion(const std::string& title) {
-  return "Ihr Internet-Explorer befindet sich im Offlinebetrieb. In diesem Zustand kann " + title +
-         " nicht betrieben werden.\rSoll der Offlinebetrieb jetzt beendet werden?";
-}
-
-constexpr char kNoInternetText[] =
-    "Ihr Computer ist nicht mit dem Internet verbunden.\rBitte stellen Sie eine "
-    "Internetverbindung her und starten Sie dann Kavalonix erneut.";
-constexpr char kNoProxyText[] = "Es konnte kein HTTP-Proxy erreicht werden.";
 
 }  // namespace
 
@@ -104,12 +89,12 @@ void TMainForm::RunStartChecks() {
   const int socket_error = parts_.internet.StartSockets();
   if (socket_error != 0) {
     parts_.start_screen.Close();
-    parts_.dialogs.ShowWarning(SocketErrorText(socket_error));
+    parts_.dialogs.ShowWarning(texts::SocketSetupFailed(socket_error));
     FailStart();
     return;
   }
   if (parts_.internet.IsOffline()) {
-    if (!parts_.dialogs.AskYesNo(OfflineQuestion(parts_.konfig.Get(TextKey::titl)))) {
+    if (!parts_.dialogs.AskYesNo(texts::LeaveOfflineMode(parts_.konfig.Get(TextKey::titl)))) {
       parts_.start_screen.Close();
       FailStart();
       return;
@@ -118,7 +103,7 @@ void TMainForm::RunStartChecks() {
   }
   if (!parts_.internet.IsConnected()) {
     parts_.start_screen.Close();
-    parts_.dialogs.ShowWarning(kNoInternetText);
+    parts_.dialogs.ShowWarning(std::string(texts::kNoInternet));
     FailStart();
     return;
   }
@@ -168,7 +153,7 @@ bool TMainForm::ProxyProbeSucceeded() {
     result = parts_.proxy_probe.Probe("d");
   }
   if (result == ProxyProbe::kWayFound) return true;
-  if (result != ProxyProbe::kGivenUp) parts_.dialogs.ShowError(kNoProxyText);
+  if (result != ProxyProbe::kGivenUp) parts_.dialogs.ShowError(std::string(texts::kNoProxy));
   EndDialog();
   FailStart();
   return false;

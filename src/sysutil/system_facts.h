@@ -2,7 +2,7 @@
 // The raw facts about the local computer that the system utilities turn into texts: names, the
 // kernel, network adapters, a few small system files and the program's own file. Everything that
 // reads the system goes through this interface, so that the functions that shape the texts can be
-// tested with a fake (tests/sysutil/fake_system_facts.h).
+// tested with a fake (sysutil/testing/fake_system_facts.h).
 //
 // The program creates one LinuxSystemFacts (linux_system_facts.h) at start and hands it down.
 // Every method reads the system afresh; nothing is cached. Implementations must be safe to call

@@ -9,7 +9,7 @@
 
 #include "config/client_programm_konfig.h"
 #include "config/config_sources.h"
-#include "testing/fake_settings_store.h"
+#include "store/testing/fake_settings_store.h"
 
 namespace kx::config {
 

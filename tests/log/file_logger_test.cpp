@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "log/log_file_names.h"
-#include "log_fakes.h"
+#include "log/testing/log_fakes.h"
 #include "platform/date_time.h"
 #include "platform/private_temp_dir.h"
 #include "test_files.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::log {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "log/log_file_names.h"
-#include "log_fakes.h"
+#include "log/testing/log_fakes.h"
 #include "platform/private_temp_dir.h"
 #include "test_files.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "log_fakes.h"
+#include "log/testing/log_fakes.h"
 
 namespace kx::log {
 namespace {

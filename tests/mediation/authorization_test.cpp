@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "../sysutil/fake_system_facts.h"
 #include "config/client_programm_konfig.h"
 #include "foundation/parse_errors.h"
 #include "mediation/auth/abort.h"
@@ -19,7 +18,8 @@
 #include "mediation/objects/role_set_text.h"
 #include "mediation/rpc/password_digest.h"
 #include "mediation/rpc/rpc_exceptions.h"
-#include "testing/fake_settings_store.h"
+#include "store/testing/fake_settings_store.h"
+#include "sysutil/testing/fake_system_facts.h"
 
 namespace kx::mediation {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "config/client_programm_konfig.h"
-#include "fake_rpc_transport.h"
-#include "fake_system_facts.h"
+#include "mediation/protocol/testing/fake_rpc_transport.h"
+#include "sysutil/testing/fake_system_facts.h"
 #include "mediation/auth/kx_authorization_registry.h"
 #include "mediation/auth/kx_permissions.h"
 #include "mediation/auth/login_panel.h"
@@ -26,8 +26,8 @@
 #include "mediation/rpc/vm_server_numbers.h"
 #include "net/transport/auth_ticket_store.h"
 #include "net/vm_server_resolver.h"
-#include "testing/fake_clock.h"
-#include "testing/fake_random.h"
+#include "platform/testing/fake_clock.h"
+#include "platform/testing/fake_random.h"
 
 namespace kx::mediation {
 

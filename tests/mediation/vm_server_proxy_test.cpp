@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_rpc_transport.h"
+#include "mediation/protocol/testing/fake_rpc_transport.h"
 #include "foundation/int_text.h"
 #include "foundation/parse_errors.h"
 #include "mediation/proxy/missing_result_exception.h"

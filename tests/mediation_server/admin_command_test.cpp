@@ -13,7 +13,7 @@
 #include "mediation_server/user_store.h"
 #include "platform/private_temp_dir.h"
 #include "platform/system_random.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::mediation_server {
 namespace {

@@ -7,7 +7,7 @@
 #include "mediation_server/password_digest.h"
 #include "mediation_server/password_hasher.h"
 #include "platform/system_random.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::mediation_server {
 namespace {

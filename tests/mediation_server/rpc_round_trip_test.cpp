@@ -12,8 +12,8 @@
 #include "mediation/rpc/rpc_exceptions.h"
 #include "mediation_server/rpc_server.h"
 #include "platform/system_random.h"
+#include "platform/testing/fake_clock.h"
 #include "rpc_server/query_string.h"
-#include "testing/fake_clock.h"
 
 namespace kx::mediation_server {
 namespace {

@@ -23,8 +23,8 @@
 #include "mediation_server/service_context.h"
 #include "platform/private_temp_dir.h"
 #include "platform/system_random.h"
+#include "platform/testing/fake_clock.h"
 #include "rpc_server/rpc_session_table.h"
-#include "testing/fake_clock.h"
 
 namespace kx::mediation_server::test {
 

@@ -22,7 +22,7 @@
 #include "platform/system_clock.h"
 #include "support/connect_proxy.h"
 #include "support/net_fixture.h"
-#include "testing/fake_random.h"
+#include "platform/testing/fake_random.h"
 
 namespace kx::net {
 namespace {

@@ -15,7 +15,7 @@
 #include "net/tunnel/chain_table.h"
 #include "support/net_fixture.h"
 #include "support/raw_peer.h"
-#include "testing/fake_random.h"
+#include "platform/testing/fake_random.h"
 
 namespace kx::net {
 namespace {

@@ -23,7 +23,7 @@
 #include "platform/unique_fd.h"
 #include "support/net_fixture.h"
 #include "support/raw_peer.h"
-#include "testing/fake_random.h"
+#include "platform/testing/fake_random.h"
 
 namespace kx::net::tunnel {
 namespace {

@@ -12,8 +12,8 @@
 #include "net/tunnel/chain_table.h"
 #include "net/tunnel/request_head.h"
 #include "net/tunnel/tunnel_text.h"
-#include "testing/fake_clock.h"
-#include "testing/fake_random.h"
+#include "platform/testing/fake_clock.h"
+#include "platform/testing/fake_random.h"
 
 namespace kx::net::tunnel {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "net/url_host.h"
-#include "support/fake_name_lookup.h"
+#include "net/testing/fake_name_lookup.h"
 
 namespace kx::net {
 namespace {

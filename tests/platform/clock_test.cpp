@@ -9,7 +9,7 @@
 
 #include "platform/date_time.h"
 #include "platform/system_clock.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::platform {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "platform/secure_random.h"
 #include "platform/system_random.h"
-#include "testing/fake_random.h"
+#include "platform/testing/fake_random.h"
 
 namespace kx::platform {
 namespace {

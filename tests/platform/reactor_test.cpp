@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system_clock.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::platform {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "net/transport/transport_packet.h"
 #include "platform/reactor.h"
-#include "testing/fake_clock.h"
-#include "testing/fake_random.h"
+#include "platform/testing/fake_clock.h"
+#include "platform/testing/fake_random.h"
 
 namespace kx::relay {
 namespace {

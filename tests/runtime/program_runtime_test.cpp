@@ -11,7 +11,7 @@
 
 #include "platform/private_temp_dir.h"
 #include "sysutil/linux_system_facts.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::runtime {
 namespace {

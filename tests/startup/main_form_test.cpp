@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "startup_fakes.h"
-#include "testing/fake_clock.h"
-#include "testing/fake_settings_store.h"
+#include "platform/testing/fake_clock.h"
+#include "store/testing/fake_settings_store.h"
 
 namespace kx::startup {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_system_facts.h"
+#include "sysutil/testing/fake_system_facts.h"
 
 namespace kx::sysutil {
 namespace {

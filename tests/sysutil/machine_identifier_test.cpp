@@ -6,7 +6,7 @@
 #include <limits>
 #include <regex>
 
-#include "fake_system_facts.h"
+#include "sysutil/testing/fake_system_facts.h"
 
 namespace kx::sysutil {
 namespace {

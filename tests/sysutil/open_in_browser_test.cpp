@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_process_launcher.h"
+#include "sysutil/testing/fake_process_launcher.h"
 
 namespace kx::sysutil {
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/text_trim.h"
+#include "mediation/protocol/sign_in_texts.h"
 
 namespace kx::mediation {
 namespace {
@@ -52,9 +53,9 @@ TLoginResult TConsoleLoginPanel::ShowLoginPanel(TLoginEntries& entries) {
     return TLoginResult::kCancelled;
   };
 
-  out_ << "Login\n";
+  out_ << texts::kLoginHeading;
   if (entries.ask_user_id) {
-    out_ << "Benutzername:";
+    out_ << texts::kUserNamePrompt;
     if (!entries.user_id.empty()) out_ << " [" << entries.user_id << "]";
     out_ << " " << std::flush;
     const auto line = ReadLine(in_);
@@ -62,7 +63,8 @@ TLoginResult TConsoleLoginPanel::ShowLoginPanel(TLoginEntries& entries) {
     if (!line->empty()) entries.user_id = *line;
   }
   if (entries.ask_password) {
-    out_ << "Passwort:" << (entries.password.empty() ? " " : " [gespeichert] ") << std::flush;
+    out_ << texts::kPasswordPrompt << (entries.password.empty() ? " " : texts::kPasswordStored)
+         << std::flush;
     std::optional<std::string> line;
     {
       const EchoOff echo_off(terminal_fd_);
@@ -72,7 +74,7 @@ TLoginResult TConsoleLoginPanel::ShowLoginPanel(TLoginEntries& entries) {
     if (!line) return cancel();
     if (!line->empty()) entries.password = *line;
     if (entries.save_box_allowed) {
-      out_ << "Login-Daten speichern (j/n) [" << (entries.save ? "j" : "n") << "] " << std::flush;
+      out_ << texts::kSaveLoginPrompt << (entries.save ? "j" : "n") << "] " << std::flush;
       const auto answer = ReadLine(in_);
       if (!answer) return cancel();
       if (*answer == "j" || *answer == "J") entries.save = true;

@@ -1,7 +1,7 @@
 #pragma once
 // TKXAutorisierung: one kind of authorisation at the mediation server, chosen by the type the
-// server names (authorization_registry.h). This base class is the kind that sends no credentials
-// (type 0, and every type without a class of its own).
+// server names (kx_authorization_registry.h). This base class is the kind that sends no
+// credentials (type 0, and every type without a class of its own).
 //
 // RunAuthorization (run_authorization.h) drives an object through its attempts:
 //   LoadParameters, then for each attempt GatherCredentials, FillAuthorizationData and the

@@ -7,6 +7,7 @@
 
 #include "foundation/int_text.h"
 #include "foundation/parse_errors.h"
+#include "mediation/rpc/call_texts.h"
 #include "platform/date_time.h"
 
 namespace kx::mediation {
@@ -55,8 +56,7 @@ std::string FieldText(bool negative, std::int64_t whole, std::int64_t fraction, 
 }
 
 [[noreturn]] void NotADateTime(std::string_view text) {
-  throw foundation::EConvertError("'" + std::string(text.substr(0, 40)) +
-                                  "' ist kein gültiger Zeitpunkt");
+  throw foundation::EConvertError(texts::NotADateTime(text.substr(0, 40)));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "mediation/auth/abort.h"
 #include "mediation/protocol/protocol_exceptions.h"
 #include "mediation/protocol/session_record_text.h"
+#include "mediation/protocol/sign_in_texts.h"
 #include "mediation/rpc/rpc_exceptions.h"
 #include "net/url_host.h"
 
@@ -15,9 +16,6 @@ namespace {
 using config::BoolKey;
 using config::IntKey;
 using config::TextKey;
-
-constexpr const char* kNoServer =
-    "Es konnte keine Verbindung zu einem Kavalonix-Server hergestellt werden.";
 
 std::string HostForStatus(const std::string& url) {
   try {
@@ -88,7 +86,7 @@ void TVMSNeuProt::ConnectServer(const std::string& url) {
                                               deps_.konfig.Get(TextKey::vmsu));
   }
   while (!candidate.empty()) {
-    deps_.start_screen.SetStatusText("Verbinde: " + HostForStatus(candidate));
+    deps_.start_screen.SetStatusText(texts::kConnectingStatus + HostForStatus(candidate));
     const std::string prefix = "Connect Server " + candidate + ":<tab>";
     try {
       proxy_->Bind(candidate);
@@ -108,7 +106,7 @@ void TVMSNeuProt::ConnectServer(const std::string& url) {
     candidate = url.empty() ? deps_.resolver.NextServerUrl() : std::string();
   }
   Log("No Server found.");
-  throw EVMSNeuProtException(kNoServer);
+  throw EVMSNeuProtException(texts::kNoMediationServer);
 }
 
 std::string TVMSNeuProt::RecordHeader() const {

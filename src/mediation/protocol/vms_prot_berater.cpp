@@ -9,6 +9,7 @@
 #include "foundation/int_text.h"
 #include "mediation/auth/abort.h"
 #include "mediation/protocol/protocol_exceptions.h"
+#include "mediation/protocol/sign_in_texts.h"
 #include "net/socket_address.h"
 
 namespace kx::mediation {
@@ -19,8 +20,6 @@ using config::IntKey;
 using config::MapKey;
 using config::TextKey;
 
-constexpr const char* kNoCommServer =
-    "Es konnte keine Verbindung zum Kommunikationsserver hergestellt werden";
 constexpr int kTicketDigits = 32;
 
 std::uint8_t AuthorizationTypeByte(std::int32_t type) {
@@ -212,8 +211,7 @@ void TVMSProtBerater::PrepareSessionStep() {
     // A number the server gave that names no session, or that no ticket can name, would leave
     // the relay refusing every peer.
     if (requested_session_number_ <= 0 || !deps_.tickets.Add(request.own_connection.ticket)) {
-      throw std::runtime_error("Ungültige Sitzungsnummer " +
-                               foundation::IntToStr(requested_session_number_));
+      throw std::runtime_error(texts::InvalidSessionNumber(requested_session_number_));
     }
     if (working_display_name_.empty()) {
       working_display_name_ = konfig.Get(TextKey::sitn);
@@ -289,7 +287,7 @@ void TVMSProtBerater::CommServerStep() {
   } catch (const std::exception& error) {
     LogError(prefix, error);
     EndSessionQuietly();
-    throw EVMSNeuProtException(kNoCommServer);
+    throw EVMSNeuProtException(texts::kNoCommunicationServer);
   }
 }
 

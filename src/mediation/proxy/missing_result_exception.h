@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/int_text.h"
+#include "mediation/protocol/sign_in_texts.h"
 #include "mediation/rpc/rpc_exceptions.h"
 
 namespace kx::mediation {
@@ -14,9 +14,7 @@ namespace kx::mediation {
 class EMissingResultException : public EAnmeldungException {
  public:
   EMissingResultException(std::int32_t command, std::int32_t result)
-      : EAnmeldungException("Unvollständige Antwort des Servers (Befehl " +
-                            foundation::IntToStr(command) + ", Ergebnis " +
-                            foundation::IntToStr(result) + " fehlt)"),
+      : EAnmeldungException(texts::MissingResult(command, result)),
         command_(command),
         result_(result) {}
 

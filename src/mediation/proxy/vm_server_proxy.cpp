@@ -4,6 +4,7 @@
 
 #include "foundation/int_text.h"
 #include "mediation/objects/counted_list.h"
+#include "mediation/protocol/sign_in_texts.h"
 #include "mediation/proxy/missing_result_exception.h"
 #include "mediation/rpc/rpc_exceptions.h"
 #include "mediation/rpc/vm_server_numbers.h"
@@ -76,7 +77,7 @@ void TVMServerProxy::Run(THttpRpc& call) {
   std::string server;
   {
     std::lock_guard lock(mutex_);
-    if (!bound_) throw EServerNotAccessableException("Keine Verbindung zum Kavalonix-Server");
+    if (!bound_) throw EServerNotAccessableException(texts::kNotBound);
     server = server_;
   }
   transport_.Call(call, server);

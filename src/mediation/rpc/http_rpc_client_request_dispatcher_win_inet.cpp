@@ -3,6 +3,7 @@
 #include "foundation/int_text.h"
 #include "http/rpc_request_shape.h"
 #include "http/win_inet_http.h"
+#include "mediation/rpc/call_texts.h"
 #include "mediation/rpc/rpc_exceptions.h"
 
 namespace kx::mediation {
@@ -11,7 +12,7 @@ THttpRpcClientRequestDispatcherWinInet::THttpRpcClientRequestDispatcherWinInet(
     http::HttpContext& context, bool get_switch)
     : context_(context), get_switch_(get_switch) {
   if (context_.LoadWinInet({}) == 0) {
-    throw EServerNotAccessableException("WinInet-Bibliothek nicht verfuegbar");
+    throw EServerNotAccessableException(texts::kNoHttpLibrary);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/text_cipher.h"
 #include "foundation/text_trim.h"
 #include "foundation/win1252.h"
+#include "mediation/rpc/call_texts.h"
 #include "mediation/rpc/rpc_exceptions.h"
 #include "mediation/rpc/rpc_records.h"
 
@@ -18,8 +19,6 @@ namespace {
 
 using foundation::IntToStr;
 
-constexpr char kBadFormat[] = "Ungültiges Antwort-Format";
-constexpr char kServerNotAuthentic[] = "Serverauthentifizierung fehlgeschlagen";
 
 // The three "&"-separated fields of a sign-in answer; the last one takes the rest.
 std::vector<std::string> SignInFields(std::string_view payload) {
@@ -71,7 +70,7 @@ void THttpRpcClientRuntime::SignIn(const std::string& server) {
   if (fields.empty()) BadAnswer(answer);
   // Authenticity first: a server with other keys sends texts we cannot read at all.
   if (RpcCrypto::Decrypt(keys_.client_private_as, fields[2]) != r1) {
-    throw EAnmeldungException(kServerNotAuthentic);
+    throw EAnmeldungException(texts::kServerNotAuthentic);
   }
   const auto session = foundation::TryStrToInt(RpcCrypto::Decrypt(keys_.client_private_cc, fields[0]));
   const std::string k1 = RpcCrypto::Decrypt(keys_.client_private_cc, fields[1]);
@@ -98,7 +97,7 @@ void THttpRpcClientRuntime::SignIn(const std::string& server) {
     BadAnswer(answer);
   }
   if (foundation::TextCipher(key).Encipher(proof) != enciphered_proof) {
-    throw EAnmeldungException(kServerNotAuthentic);
+    throw EAnmeldungException(texts::kServerNotAuthentic);
   }
 
   const std::lock_guard lock(mutex_);
@@ -135,7 +134,7 @@ void THttpRpcClientRuntime::PlainCall(THttpRpc& call, const std::string& server)
       call.results().Put(results.KeyAt(i), results.ValueAt(i));
     }
   } catch (const foundation::EParseException&) {
-    throw ERpcCodeException("Ungültiges Anfrage-Format");
+    throw ERpcCodeException(texts::kBadRequestFormat);
   }
 }
 
@@ -164,7 +163,7 @@ THttpRpcClientRuntime::Prepared THttpRpcClientRuntime::Prepare(const THttpRpc& c
   {
     const std::lock_guard lock(mutex_);
     const auto it = sessions_.find(server);
-    if (it == sessions_.end()) throw EServerNotAccessableException("Client nicht angemeldet");
+    if (it == sessions_.end()) throw EServerNotAccessableException(texts::kClientNotSignedIn);
     TSessionInfo& session = it->second;
     record.counter = ++session.counter;
     session.last_use_ms = clock_.MonotonicMs();
@@ -194,13 +193,13 @@ void THttpRpcClientRuntime::ReadAnswer(THttpRpc& call, std::string_view answer,
 
 void THttpRpcClientRuntime::BadAnswer(std::string_view answer) {
   log_("Ungültiges Antwort-Format:<tab>" + AnswerForLog(answer));
-  throw EAnmeldungException(kBadFormat);
+  throw EAnmeldungException(texts::kBadAnswerFormat);
 }
 
 std::string THttpRpcClientRuntime::Seal(std::string_view plain) {
   auto sealed = crypto_.Encrypt(keys_.server_public, plain);
   // A deployment whose server key is unusable cannot authenticate any server.
-  if (!sealed) throw EAnmeldungException(kServerNotAuthentic);
+  if (!sealed) throw EAnmeldungException(texts::kServerNotAuthentic);
   return std::move(*sealed);
 }
 

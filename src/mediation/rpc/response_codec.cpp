@@ -1,6 +1,7 @@
 #include "mediation/rpc/response_codec.h"
 
 #include "foundation/text_trim.h"
+#include "mediation/rpc/call_texts.h"
 #include "mediation/rpc/rpc_exceptions.h"
 
 namespace kx::mediation {
@@ -39,7 +40,7 @@ RpcAnswer tHttpRpcResponseCoDec::DecodeAnswer(std::string_view answer, const Log
         start == std::string::npos ? start : text.find(kEndMarker, start + kStartMarker.size());
     if (end == std::string::npos) {
       if (log) log("Ungültiges Antwort-FormattHttpRpcResponseCoDec.decode|" + AnswerForLog(answer) + "|");
-      throw ERequestException("Ungültiges Antwort-Format");
+      throw ERequestException(texts::kBadAnswerFormat);
     }
     const std::size_t from = start + kStartMarker.size();
     text = std::string(foundation::TrimBlanks(WithoutLineBreaks(std::string_view(text).substr(from, end - from))));
@@ -55,12 +56,12 @@ RpcAnswer tHttpRpcResponseCoDec::DecodeAnswer(std::string_view answer, const Log
     case '2':
       throw EUnknownException(rest);
     case '3':
-      throw EServerNotAccessableException("Client-Anmeldung fehlgeschlagen");
+      throw EServerNotAccessableException(texts::kClientSignInFailed);
     case '4':
     case '5':
-      throw ERequestException("Ungültiger Request");
+      throw ERequestException(texts::kBadRequest);
     default:
-      throw EResponseException("Ungültiger Antwort-Status");
+      throw EResponseException(texts::kBadAnswerStatus);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/byte_stream.h"
 #include "foundation/parse_errors.h"
 #include "foundation/win1252.h"
+#include "mediation/rpc/call_texts.h"
 
 namespace kx::mediation {
 namespace {
@@ -12,9 +13,6 @@ namespace {
 using foundation::tByteCursor;
 using foundation::tByteStream;
 using foundation::TIntStringMap;
-
-constexpr char kBadSize[] = "Puffergroesse falsch angegeben";
-constexpr char kBadKey[] = "BlowfishKey falsch angegeben";
 
 std::int32_t KeyWord(std::string_view session_key) {
   const std::string bytes = foundation::Utf8ToWin1252(session_key.substr(0, 4));
@@ -103,12 +101,16 @@ std::string EncodeAnswerRecord(const TIntStringMap& results, std::int32_t random
 TIntStringMap DecodeAnswerRecord(std::string_view record, std::string_view session_key) {
   try {
     tByteCursor in(record);
-    if (in.ReadInteger() != static_cast<std::int64_t>(record.size())) throw std::runtime_error(kBadSize);
+    if (in.ReadInteger() != static_cast<std::int64_t>(record.size())) {
+      throw std::runtime_error(texts::kBadBufferSize);
+    }
     const std::int32_t random = in.ReadInteger();
-    if (in.ReadInteger() != WrappingAdd(random, KeyWord(session_key))) throw std::runtime_error(kBadKey);
+    if (in.ReadInteger() != WrappingAdd(random, KeyWord(session_key))) {
+      throw std::runtime_error(texts::kBadCipherKey);
+    }
     return ReadEntries(in);
   } catch (const foundation::EParseException&) {
-    throw std::runtime_error(kBadSize);
+    throw std::runtime_error(texts::kBadBufferSize);
   }
 }
 

@@ -3,7 +3,7 @@
 // relay and the participant. Layout (little-endian):
 //
 //   0   4 bytes  magic "QTTP"
-//   4   u32      command (TransportCommand, or 1000 + s for data packet s)
+//   4   u32      command (one of command:: below, or 1000 + s for data packet s)
 //   8   u32      connection id (the session number for 42 and 43; the refused command for 44)
 //   12  u16      payload length n
 //   14  n bytes  payload

@@ -12,8 +12,8 @@
 
 #include "net/socket_registry.h"
 #include "platform/reactor.h"
-#include "support/fake_name_lookup.h"
-#include "testing/fake_clock.h"
+#include "net/testing/fake_name_lookup.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::net::test {
 

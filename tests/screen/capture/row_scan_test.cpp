@@ -8,7 +8,7 @@
 #include <set>
 
 #include "screen/capture/synthetic_screen_source.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::screen {
 namespace {

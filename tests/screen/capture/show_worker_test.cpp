@@ -13,7 +13,7 @@
 #include "screen/capture/block_update_chunks.h"
 #include "screen/capture/synthetic_screen_source.h"
 #include "screen/codec/basic_watcher.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::screen {
 namespace {

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <vector>
 
-#include "fake_shower.h"
+#include "screen/control/testing/fake_shower.h"
 #include "screen/control/virtual_keys.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::screen::control {
 namespace {

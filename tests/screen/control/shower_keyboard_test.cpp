@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_shower.h"
+#include "screen/control/testing/fake_shower.h"
 #include "screen/control/virtual_keys.h"
 
 namespace kx::screen::control {

@@ -13,7 +13,7 @@
 #include "platform/date_time.h"
 #include "platform/private_temp_dir.h"
 #include "session/recording/kxl_reader.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::session::recording {
 

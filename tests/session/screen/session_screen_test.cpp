@@ -16,7 +16,7 @@
 #include "screen/control/pointing_arrow_list.h"
 #include "screen/control/watcher_data.h"
 #include "session/screen/headless_screen_view.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::session::screen {
 namespace {

@@ -17,7 +17,7 @@
 #include "screen/capture/synthetic_screen_source.h"
 #include "session/screen/session_screen.h"
 #include "support/offscreen_app.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::ui {
 namespace {

@@ -14,7 +14,7 @@
 #include "net/transport/auth_ticket_store.h"
 #include "platform/private_temp_dir.h"
 #include "platform/system_random.h"
-#include "platform/x11_input/fake_hot_key_registry.h"
+#include "platform/x11_input/testing/fake_hot_key_registry.h"
 #include "session/sitzung/sitzung.h"
 #include "support/net_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "mediation/objects/teilnehmer_info.h"
-#include "platform/x11_input/fake_hot_key_registry.h"
+#include "platform/x11_input/testing/fake_hot_key_registry.h"
 #include "session/sitzung/session_hot_keys.h"
 #include "session/sitzung/session_report.h"
 #include "session/sitzung/sitzung_texts.h"

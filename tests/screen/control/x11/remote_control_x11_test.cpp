@@ -13,7 +13,7 @@
 #include "screen/control/watcher_data.h"
 #include "screen/control/watcher_input.h"
 #include "screen/control/x11/xtest_injector.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 #include "testing/xvfb_display.h"
 #include "x_client_window.h"
 

@@ -1,4 +1,4 @@
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::testing {
 

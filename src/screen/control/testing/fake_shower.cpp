@@ -1,4 +1,4 @@
-#include "fake_shower.h"
+#include "screen/control/testing/fake_shower.h"
 
 namespace kx::screen::control {
 namespace {

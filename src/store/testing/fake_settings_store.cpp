@@ -1,4 +1,4 @@
-#include "testing/fake_settings_store.h"
+#include "store/testing/fake_settings_store.h"
 
 #include <algorithm>
 

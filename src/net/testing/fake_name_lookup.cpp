@@ -1,4 +1,4 @@
-#include "support/fake_name_lookup.h"
+#include "net/testing/fake_name_lookup.h"
 
 #include <algorithm>
 #include <utility>

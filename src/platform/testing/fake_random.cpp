@@ -1,4 +1,4 @@
-#include "testing/fake_random.h"
+#include "platform/testing/fake_random.h"
 
 namespace kx::testing {
 namespace {

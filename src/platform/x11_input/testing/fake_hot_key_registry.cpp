@@ -1,4 +1,4 @@
-#include "platform/x11_input/fake_hot_key_registry.h"
+#include "platform/x11_input/testing/fake_hot_key_registry.h"
 
 namespace kx::platform {
 
