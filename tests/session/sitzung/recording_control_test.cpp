@@ -9,7 +9,7 @@
 
 #include "platform/private_temp_dir.h"
 #include "session/connection/record_values.h"
-#include "testing/fake_clock.h"
+#include "platform/testing/fake_clock.h"
 
 namespace kx::session::sitzung {
 namespace {

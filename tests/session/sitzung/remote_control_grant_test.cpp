@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11_input/fake_hot_key_registry.h"
+#include "platform/x11_input/testing/fake_hot_key_registry.h"
 
 namespace kx::session::sitzung {
 namespace {
