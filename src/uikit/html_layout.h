@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "uikit/html_label_settings.h"
+#include "uikit/rect.h"
 #include "uikit/rgb.h"
 #include "uikit/text_metrics.h"
 
@@ -33,16 +34,6 @@ namespace kx::uikit {
 
 inline constexpr std::size_t kMaxHtmlMarkupBytes = 64 * 1024;
 inline constexpr std::size_t kMaxFontNesting = 32;
-
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-
-  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
 
 struct HtmlTextRun {
   std::string text;
