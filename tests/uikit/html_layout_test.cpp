@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "uikit/fixed_width_text_metrics.h"
+#include "uikit/html_link_hover.h"
 
 // Layout numbers below use the fixed-width metrics at 10 points: every character 10 pixels wide
 // (11 when bold), every text 14 pixels high; a line starts 1 pixel in.
@@ -282,6 +283,28 @@ TEST_F(HtmlLayoutTest, BackgroundPictureIsPlacedOrStretchedToTheLabel) {
       Lay("<BACKGROUND SRC=\"" + source + "\" WIDTH=\"10\" HEIGHT=\"20\" POSX=\"1\">", 100, 50);
   ASSERT_TRUE(sized.background);
   EXPECT_EQ(sized.background->box, (Rect{1, 0, 11, 20}));
+}
+
+TEST_F(HtmlLayoutTest, HoverEntersAndLeavesEachLinkOnce) {
+  const HtmlLayout layout = Lay("<A HREF=\"http://a/\">aa</A><A HREF=\"http://b/\">bb</A> x");
+  ASSERT_EQ(layout.anchors.size(), 2u);  // 1..21 and 21..41
+  HtmlLinkHover hover;
+  HtmlLinkHover::Change change = hover.Move(layout, 5, 5);
+  EXPECT_FALSE(change.exited);
+  ASSERT_TRUE(change.entered);
+  EXPECT_EQ(change.entered->address, "http://a/");
+  change = hover.Move(layout, 15, 7);
+  EXPECT_FALSE(change.exited || change.entered);
+  change = hover.Move(layout, 25, 7);
+  ASSERT_TRUE(change.exited && change.entered);
+  EXPECT_EQ(change.exited->address, "http://a/");
+  EXPECT_EQ(change.entered->address, "http://b/");
+  change = hover.Move(layout, 45, 7);
+  EXPECT_TRUE(change.exited && !change.entered);
+  EXPECT_FALSE(hover.Current());
+  EXPECT_FALSE(hover.Leave().exited);
+  hover.Move(layout, 25, 7);
+  EXPECT_EQ(hover.Leave().exited->address, "http://b/");
 }
 
 TEST(HtmlLabelSettings, WordWrapAndHorizontalSizingExcludeEachOther) {

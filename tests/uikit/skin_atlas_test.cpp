@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "uikit/glyph_font.h"
 #include "uikit/skin_colours.h"
 #include "uikit/window_shape.h"
 
@@ -137,6 +138,21 @@ TEST(WindowShape, RunsOfPixelsThatDifferFromTheOutsideColour) {
   const WindowShape none = ShapeFromImage(atlas, {0, 0});
   EXPECT_TRUE(none.runs.empty());
   EXPECT_FALSE(none.first);
+}
+
+TEST(GlyphFont, CharactersOutsideTheSetDrawAsTheBlank) {
+  struct Case {
+    const char* character;
+    char glyph;
+  };
+  for (const Case& c : {Case{"a", 'A'}, {"Z", 'Z'}, {"0", '0'}, {"^", '^'}, {"\\", '\\'},
+                        {"'", '\''}, {"#", '#'}, {"\xC3\xA4", ' '}, {"!", ' '}, {"~", ' '},
+                        {"ab", ' '}, {"", ' '}}) {
+    EXPECT_EQ(GlyphFor(c.character), c.glyph) << c.character;
+  }
+  // Each glyph its own width plus 2 after the one before; "ä" is one blank.
+  const auto width = [](char glyph) { return glyph == ' ' ? 3 : glyph == 'A' ? 5 : 7; };
+  EXPECT_EQ(GlyphOffsets("aB\xC3\xA4z", width), (std::vector<int>{0, 7, 16, 21}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "uikit/skin_bitmap_reader.h"
+#include "uikit/skin_sheet_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,27 @@ TEST(SkinBitmapReader, ReadsFromAFileAndReportsAMissingOne) {
   ExpectPicture(ReadSkinBitmapFile(path), 4, 3);
   std::remove(path.c_str());
   EXPECT_EQ(ToString(ReadSkinBitmapFile(path).error), ToString(SkinBitmapError::kUnreadable));
+}
+
+TEST(SkinSheetChoice, NamedFileOrTheBuiltInSheetWithALogLine) {
+  const SkinBitmap built_in(2, 2, 0x123456);
+  const SkinSheetChoice none = ChooseSkinSheet("", built_in);
+  EXPECT_EQ(none.sheet.pixels, built_in.pixels);
+  EXPECT_FALSE(none.log_line);
+
+  const std::string missing = testing::TempDir() + "/no-such-sheet.bmp";
+  const SkinSheetChoice failed = ChooseSkinSheet(missing, built_in);
+  EXPECT_EQ(failed.sheet.pixels, built_in.pixels);
+  EXPECT_EQ(failed.log_line, "Could not load Kachelfile '" + missing + "', using default.");
+
+  const std::string path = testing::TempDir() + "/skin_sheet_choice_test.bmp";
+  const std::vector<std::uint8_t> file = MakeBmp(3, 1, 24, true);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  const SkinSheetChoice loaded = ChooseSkinSheet(path, built_in);
+  std::remove(path.c_str());
+  EXPECT_EQ(loaded.sheet.width, 3);
+  EXPECT_FALSE(loaded.log_line);
 }
 
 }  // namespace
