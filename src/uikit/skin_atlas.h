@@ -49,9 +49,19 @@ class SkinAtlas {
   // an absent image.
   std::optional<std::uint32_t> TransparentColour(Point anchor) const;
 
+  // Copies an image composed at start-up into the free area right of the sheet and returns its
+  // anchor. Images go in rows from the top, each followed by a one-pixel delimiter gap to its
+  // right and below (and the area starts one pixel right of the sheet), so measuring from the
+  // anchor gives the image's size as long as the image holds no delimiter-coloured pixel.
+  // Nothing when the image is empty or the free area has no room for it.
+  std::optional<Point> AddComposedImage(const SkinBitmap& image);
+
  private:
   std::uint32_t delimiter_;
   SkinBitmap atlas_;
+  int composed_left_;  // where every row of composed images starts
+  Point next_composed_;
+  int composed_row_height_ = 0;
 };
 
 }  // namespace kx::uikit

@@ -96,6 +96,29 @@ TEST(SkinAtlas, SheetTooSmallForAnImageLeavesItAbsentAndColoursAtTheirDefaults) 
   EXPECT_TRUE(empty.Measure({0, 0}).Absent());
 }
 
+TEST(SkinAtlas, ComposedImagesGoRightOfTheSheetInRowsAndMeasureToTheirSize) {
+  SkinBitmap sheet = SmallImageSheet();
+  for (int y = 0; y < 396; ++y) sheet.Set(562, y, kBlue);  // an image touching the sheet's edge
+  SkinAtlas atlas(sheet);
+  const SkinBitmap small(10, 5, kRed);
+  const SkinBitmap wide(600, 3, kBlue);
+  EXPECT_EQ(atlas.AddComposedImage(small), (Point{564, 0}));
+  EXPECT_EQ(atlas.AddComposedImage(SkinBitmap(20, 3, kBlue)), (Point{575, 0}));
+  EXPECT_EQ(atlas.AddComposedImage(wide), (Point{564, 6}));  // no room left in the first row
+  EXPECT_EQ(atlas.Measure({564, 0}), (ImageSize{10, 5}));
+  EXPECT_EQ(atlas.Measure({575, 0}), (ImageSize{20, 3}));
+  EXPECT_EQ(atlas.Measure({564, 6}), (ImageSize{600, 3}));
+  EXPECT_EQ(atlas.Measure({562, 0}), (ImageSize{1, 396}));  // the sheet's own image is unchanged
+
+  EXPECT_FALSE(atlas.AddComposedImage(SkinBitmap(621, 1, kRed)));  // wider than the free area
+  EXPECT_FALSE(atlas.AddComposedImage(SkinBitmap(5, 406, kRed)));  // 6 + 406 + 1 > 412
+  EXPECT_FALSE(atlas.AddComposedImage(SkinBitmap()));
+  EXPECT_EQ(atlas.AddComposedImage(SkinBitmap(5, 405, kRed)), (Point{1165, 6}));
+  // A sheet as wide as the atlas leaves no room at all.
+  SkinAtlas full(SkinBitmap(kAtlasWidth, 10, kBlue));
+  EXPECT_FALSE(full.AddComposedImage(small));
+}
+
 TEST(SkinColours, ReferencePixelsOrDefaults) {
   SkinBitmap sheet(563, 396, kGreen);
   sheet.Set(560, 1, kMagenta);
