@@ -1,6 +1,6 @@
 // The skin sheet is a bitmap file named by a setting. A file that decodes is also made into an
-// atlas and measured at the places the reference pixels sit, so that the clamping rules run on
-// sheets of every size.
+// atlas, composed into it once more, and measured at the places the reference pixels sit, so
+// that the clamping rules run on sheets of every size.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       sheet.pixels.size() != static_cast<std::size_t>(sheet.width) * sheet.height) {
     std::abort();
   }
-  const kx::uikit::SkinAtlas atlas(sheet);
+  kx::uikit::SkinAtlas atlas(sheet);
+  if (const auto anchor = atlas.AddComposedImage(sheet)) {
+    if (atlas.Measure(*anchor).width > sheet.width) std::abort();
+  }
   for (const kx::uikit::Point anchor : {kx::uikit::Point{0, 0}, {556, 5}, {407, 92},
                                         {sheet.width - 1, sheet.height - 1}, {1184, 411}}) {
     const kx::uikit::ImageSize image = atlas.Measure(anchor);
