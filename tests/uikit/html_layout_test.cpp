@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "uikit/fixed_width_text_metrics.h"
+#include "uikit/html_auto_size.h"
 #include "uikit/html_link_hover.h"
 
 // Layout numbers below use the fixed-width metrics at 10 points: every character 10 pixels wide
@@ -305,6 +306,32 @@ TEST_F(HtmlLayoutTest, HoverEntersAndLeavesEachLinkOnce) {
   EXPECT_FALSE(hover.Leave().exited);
   hover.Move(layout, 25, 7);
   EXPECT_EQ(hover.Leave().exited->address, "http://b/");
+}
+
+TEST(HtmlAutoSize, WidthAndHeightFollowTheTextUnlessDocked) {
+  HtmlLayout layout;
+  layout.width = 120;
+  layout.height = 42;
+  const TextExtent before{300, 100};
+  struct Case {
+    AutoSizeType type;
+    LabelDock dock;
+    TextExtent after;
+  };
+  for (const Case& c : {
+           Case{AutoSizeType::asBoth, LabelDock::kNone, {120, 42}},
+           {AutoSizeType::asNone, LabelDock::kNone, {300, 100}},
+           {AutoSizeType::asHorizontal, LabelDock::kNone, {120, 100}},
+           {AutoSizeType::asVertical, LabelDock::kNone, {300, 42}},
+           {AutoSizeType::asBoth, LabelDock::kTop, {300, 42}},
+           {AutoSizeType::asBoth, LabelDock::kBottom, {300, 42}},
+           {AutoSizeType::asBoth, LabelDock::kLeft, {120, 100}},
+           {AutoSizeType::asBoth, LabelDock::kRight, {120, 100}},
+           {AutoSizeType::asBoth, LabelDock::kClient, {300, 100}},
+       }) {
+    EXPECT_EQ(AutoSizedExtent(c.type, c.dock, layout, before), c.after)
+        << ToString(c.type) << " " << static_cast<int>(c.dock);
+  }
 }
 
 TEST(HtmlLabelSettings, WordWrapAndHorizontalSizingExcludeEachOther) {
