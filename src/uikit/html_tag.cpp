@@ -67,9 +67,9 @@ std::vector<Attribute> ReadAttributes(std::string_view tag, std::size_t pos) {
         attribute.value = std::string(tag.substr(attribute.value_start, pos - attribute.value_start));
       }
     }
-    // A lone "=" or stray quote yields an empty name; it is kept only if it moved us on.
+    // Every pass takes at least one character: a name, or a lone "=" whose nameless value is
+    // dropped.
     if (!attribute.name.empty()) attributes.push_back(std::move(attribute));
-    if (pos == name_start) ++pos;
   }
   return attributes;
 }
