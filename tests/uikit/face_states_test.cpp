@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "uikit/captioned_face.h"
+#include "uikit/check_box_group.h"
 
 namespace kx::uikit {
 namespace {
@@ -58,6 +59,35 @@ TEST(FaceStates, DoubleButtonBlinksWhileCheckedAndAskingForAttention) {
   EXPECT_EQ(DoubleButtonHalfState(3, false, 13, right), 3);
   EXPECT_EQ(DoubleButtonHalfState(1, true, 13, left_hovered), 1);
   EXPECT_EQ(DoubleButtonHalfState(6, true, 13, right), 6);
+}
+
+TEST(CheckBoxGroup, CheckingUnchecksTheGroupAndTheirGroupsInTurn) {
+  CheckBoxGroup boxes;
+  const std::size_t a = boxes.Add();
+  const std::size_t b = boxes.Add();
+  const std::size_t c = boxes.Add();
+  const std::size_t lone = boxes.Add();
+  // a and b name each other; b also names c, which names a: a circle.
+  boxes.Join(a, b);
+  boxes.Join(b, a);
+  boxes.Join(b, c);
+  boxes.Join(c, a);
+  boxes.SetChecked(lone, true);
+  boxes.SetChecked(b, true);
+  boxes.SetChecked(c, true);
+  boxes.Click(a);
+  EXPECT_TRUE(boxes.Checked(a));
+  EXPECT_FALSE(boxes.Checked(b));
+  EXPECT_FALSE(boxes.Checked(c));  // through b's group
+  EXPECT_TRUE(boxes.Checked(lone));
+
+  boxes.Click(a);  // unchecking touches nobody else
+  EXPECT_FALSE(boxes.Checked(a));
+  boxes.SetChecked(c, true);
+  boxes.SetEnabled(a, false);
+  boxes.Click(a);
+  EXPECT_FALSE(boxes.Checked(a));
+  EXPECT_TRUE(boxes.Checked(c));
 }
 
 TEST(CaptionedFace, WidthIsCaptionPlusTwelveWithinEightyAndTheSetMaximum) {
