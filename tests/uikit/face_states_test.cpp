@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "uikit/button_pointer.h"
 #include "uikit/captioned_face.h"
 #include "uikit/check_box_group.h"
 
@@ -59,6 +60,33 @@ TEST(FaceStates, DoubleButtonBlinksWhileCheckedAndAskingForAttention) {
   EXPECT_EQ(DoubleButtonHalfState(3, false, 13, right), 3);
   EXPECT_EQ(DoubleButtonHalfState(1, true, 13, left_hovered), 1);
   EXPECT_EQ(DoubleButtonHalfState(6, true, 13, right), 6);
+}
+
+TEST(ButtonPointer, HoverPressAndClickFollowThePointer) {
+  ButtonPointer button;
+  button.Move(true, true, false);
+  EXPECT_TRUE(button.Hover());
+  EXPECT_TRUE(button.WantsCapture());
+  button.Press();
+  EXPECT_TRUE(button.Pressed());
+  EXPECT_EQ(ButtonStateNumber(true, button.Pressed(), button.Hover()), 3);
+  button.Move(false, true, true);  // dragged off while held: no longer pressed
+  EXPECT_FALSE(button.Hover());
+  EXPECT_FALSE(button.Pressed());
+  EXPECT_FALSE(button.Release(true));  // released outside: no click
+
+  button.Move(true, false, false);  // inside, but another window covers it
+  EXPECT_FALSE(button.Hover());
+  button.Press();
+  EXPECT_FALSE(button.Pressed());
+  EXPECT_TRUE(button.Release(true));  // the last position was inside
+  EXPECT_FALSE(button.Release(false));  // a disabled button clicks never
+
+  button.Move(true, true, true);
+  EXPECT_TRUE(button.Pressed());
+  button.Leave();
+  EXPECT_FALSE(button.Hover() || button.Pressed());
+  EXPECT_FALSE(button.Release(true));
 }
 
 TEST(CheckBoxGroup, CheckingUnchecksTheGroupAndTheirGroupsInTurn) {
