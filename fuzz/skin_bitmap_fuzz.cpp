@@ -23,8 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto anchor = atlas.AddComposedImage(sheet)) {
     if (atlas.Measure(*anchor).width > sheet.width) std::abort();
   }
-  for (const kx::uikit::Point anchor : {kx::uikit::Point{0, 0}, {556, 5}, {407, 92},
-                                        {sheet.width - 1, sheet.height - 1}, {1184, 411}}) {
+  for (const kx::uikit::Point anchor : {kx::uikit::Point{0, 0},
+                                        {556, 5},
+                                        {407, 92},
+                                        {sheet.width - 1, sheet.height - 1},
+                                        {1184, 411}}) {
     const kx::uikit::ImageSize image = atlas.Measure(anchor);
     if (image.width < 0 || anchor.x + image.width > kx::uikit::kAtlasWidth) std::abort();
     kx::uikit::ShapeFromImage(atlas, anchor);

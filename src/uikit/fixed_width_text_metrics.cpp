@@ -2,7 +2,7 @@
 
 namespace kx::uikit {
 
-TextExtent FixedWidthTextMetrics::Measure(std::string_view text, const FontSpec& font) const {
+TextExtent FixedWidthTextMetrics::Measure(std::string_view text, const TextFont& font) const {
   int characters = 0;
   for (const char byte : text) {
     // Continuation bytes (10xxxxxx) belong to the character before them.

@@ -10,7 +10,7 @@ namespace kx::uikit {
 
 class FixedWidthTextMetrics final : public TextMetrics {
  public:
-  TextExtent Measure(std::string_view text, const FontSpec& font) const override;
+  TextExtent Measure(std::string_view text, const TextFont& font) const override;
 };
 
 }  // namespace kx::uikit

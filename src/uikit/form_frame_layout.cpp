@@ -3,8 +3,14 @@
 namespace kx::uikit {
 
 std::vector<Point> FrameWindowShape(int width, int height) {
-  return {{2, 0},          {0, 2},          {0, height - 3},     {2, height},
-          {width - 3, height}, {width, height - 3}, {width, 2}, {width - 2, 0}};
+  return {{2, 0},
+          {0, 2},
+          {0, height - 3},
+          {2, height},
+          {width - 3, height},
+          {width, height - 3},
+          {width, 2},
+          {width - 2, 0}};
 }
 
 std::vector<Point> TitleButtonShape() {

@@ -2,11 +2,11 @@
 // Where the skinned frame of a dialog form puts its window shape, its title text and its title-bar
 // buttons, for a form of a given size.
 //
-// Shape: the octagon (2, 0), (0, 2), (0, h - 3), (2, h), (w - 3, h), (w, h - 3), (w, 2), (w - 2, 0),
-// renewed on every resize. Title text: from (2, 5) to (title bar width - 2, 19). Title-bar buttons
-// stand at top 5, from right to left: the first at w - 25, each further one 16 pixels more to the
-// left, in the order close, maximise/restore, minimise, full screen; a button without a handler is
-// left out and takes no place.
+// Shape: the octagon (2, 0), (0, 2), (0, h - 3), (2, h), (w - 3, h), (w, h - 3), (w, 2), (w - 2,
+// 0), renewed on every resize. Title text: from (2, 5) to (title bar width - 2, 19). Title-bar
+// buttons stand at top 5, from right to left: the first at w - 25, each further one 16 pixels more
+// to the left, in the order close, maximise/restore, minimise, full screen; a button without a
+// handler is left out and takes no place.
 
 #include <cstdint>
 #include <string_view>

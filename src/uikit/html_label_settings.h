@@ -24,9 +24,9 @@ class HtmlLabelSettings {
   // asHorizontal and asBoth turn word wrap off.
   void SetAutoSizeType(AutoSizeType type);
 
-  FontSpec Font{"Tahoma", 8};
-  Rgb FontColor{};                   // text colour outside FONT tags and links
-  Rgb AnchorColor{0, 0, 255};        // link text
+  TextFont Font{"Tahoma", 8};
+  Rgb FontColor{};                       // text colour outside FONT tags and links
+  Rgb AnchorColor{0, 0, 255};            // link text
   bool ReplaceLineBreaksWithBR = false;  // else line breaks of the source are dropped
 
  private:

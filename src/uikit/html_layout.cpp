@@ -64,7 +64,7 @@ struct OpenLink {
 struct Piece {
   bool picture = false;
   std::string text;  // chunk text, or the picture's source
-  FontSpec font;
+  TextFont font;
   Rgb colour;
   TextExtent extent;
   int hspace = 0;
@@ -79,8 +79,8 @@ struct LinkSegment {
 
 class Layouter {
  public:
-  Layouter(std::string text, const HtmlLabelSettings& settings, int label_width,
-           int label_height, const TextMetrics& metrics, const LoadedPictures& pictures)
+  Layouter(std::string text, const HtmlLabelSettings& settings, int label_width, int label_height,
+           const TextMetrics& metrics, const LoadedPictures& pictures)
       : text_(std::move(text)),
         settings_(settings),
         label_width_(label_width),
@@ -98,7 +98,7 @@ class Layouter {
   }
 
  private:
-  FontSpec CurrentFont() const {
+  TextFont CurrentFont() const {
     return {style_.font_name, style_.points, style_.bold, style_.italic, style_.underline};
   }
 
@@ -120,11 +120,11 @@ class Layouter {
         continue;
       }
       const std::string_view chunk = NextChunk();
-      const FontSpec font = CurrentFont();
+      const TextFont font = CurrentFont();
       const TextExtent extent = metrics_.Measure(chunk, font);
       const bool fits = !settings_.WordWrap() || !has_chunk ||
-                        line_width + extent.width < label_width_ ||
-                        extent.width >= label_width_ || !text_ends_with_blank;
+                        line_width + extent.width < label_width_ || extent.width >= label_width_ ||
+                        !text_ends_with_blank;
       if (!fits) {
         ended_early = true;
         break;
@@ -249,23 +249,24 @@ class Layouter {
     return std::nullopt;
   }
 
-  void AddPicture(const HtmlPictureSpec& spec) {
-    const bool jpeg = EndsWith(spec.source, ".jpg") || EndsWith(spec.source, ".jpeg");
-    if (!jpeg || !IsLoadablePicture(spec.source)) return;
-    const std::optional<TextExtent> size = Loaded({spec.source, spec.width, spec.height});
+  void AddPicture(const HtmlPictureAttributes& picture) {
+    const bool jpeg = EndsWith(picture.source, ".jpg") || EndsWith(picture.source, ".jpeg");
+    if (!jpeg || !IsLoadablePicture(picture.source)) return;
+    const std::optional<TextExtent> size = Loaded({picture.source, picture.width, picture.height});
     if (!size) return;
-    pieces_.push_back({true, spec.source, {}, {}, *size, spec.hspace, spec.vspace});
+    pieces_.push_back({true, picture.source, {}, {}, *size, picture.hspace, picture.vspace});
   }
 
-  void SetBackground(const HtmlPictureSpec& spec) {
-    if (!IsLoadablePicture(spec.source)) return;
-    const int width = spec.stretch ? ClampExtent(label_width_ - spec.pos_x) : spec.width;
-    const int height = spec.stretch ? ClampExtent(label_height_ - spec.pos_y) : spec.height;
-    const std::optional<TextExtent> size = Loaded({spec.source, width, height});
+  void SetBackground(const HtmlPictureAttributes& picture) {
+    if (!IsLoadablePicture(picture.source)) return;
+    const int width = picture.stretch ? ClampExtent(label_width_ - picture.pos_x) : picture.width;
+    const int height =
+        picture.stretch ? ClampExtent(label_height_ - picture.pos_y) : picture.height;
+    const std::optional<TextExtent> size = Loaded({picture.source, width, height});
     if (!size) return;
     result_.background = HtmlPictureBox{
-        spec.source,
-        {spec.pos_x, spec.pos_y, spec.pos_x + size->width, spec.pos_y + size->height}};
+        picture.source,
+        {picture.pos_x, picture.pos_y, picture.pos_x + size->width, picture.pos_y + size->height}};
   }
 
   int LeftEdge(int line_width) const {
@@ -292,15 +293,17 @@ class Layouter {
         if (i > 0) x += piece.hspace;
         lefts[i] = x;
         const int picture_bottom = bottom - piece.vspace;
-        result_.pictures.push_back({piece.text,
-                                    {x, picture_bottom - piece.extent.height,
-                                     x + piece.extent.width, picture_bottom}});
+        result_.pictures.push_back(
+            {piece.text,
+             {x, picture_bottom - piece.extent.height, x + piece.extent.width, picture_bottom}});
         x += piece.extent.width + piece.hspace;
         continue;
       }
       lefts[i] = x;
       result_.PlainText += piece.text;
-      result_.runs.push_back({piece.text, piece.font, piece.colour,
+      result_.runs.push_back({piece.text,
+                              piece.font,
+                              piece.colour,
                               {x, bottom - piece.extent.height, x + piece.extent.width, bottom}});
       x += piece.extent.width;
     }
@@ -353,7 +356,8 @@ const THTMLAnchor* HtmlLayout::AnchorAt(int x, int y) const {
 }
 
 HtmlLayout LayOutHtml(std::string_view markup, const HtmlLabelSettings& settings, int label_width,
-                      int label_height, const TextMetrics& metrics, const LoadedPictures& pictures) {
+                      int label_height, const TextMetrics& metrics,
+                      const LoadedPictures& pictures) {
   return Layouter(PrepareMarkup(markup, settings.ReplaceLineBreaksWithBR), settings, label_width,
                   label_height, metrics, pictures)
       .Run();

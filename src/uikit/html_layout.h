@@ -37,7 +37,7 @@ inline constexpr std::size_t kMaxFontNesting = 32;
 
 struct HtmlTextRun {
   std::string text;
-  FontSpec font;
+  TextFont font;
   Rgb colour;
   Rect box;
 };
@@ -57,7 +57,7 @@ struct THTMLAnchor {
 // A picture the layout would show once it is loaded: the view starts loading it.
 struct HtmlPictureRequest {
   std::string source;
-  int width = 0;   // 0: the picture's own size
+  int width = 0;  // 0: the picture's own size
   int height = 0;
 
   friend bool operator==(const HtmlPictureRequest&, const HtmlPictureRequest&) = default;

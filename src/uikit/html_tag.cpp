@@ -64,7 +64,8 @@ std::vector<Attribute> ReadAttributes(std::string_view tag, std::size_t pos) {
       } else {
         attribute.value_start = pos;
         while (pos < n && !IsBlank(tag[pos])) ++pos;
-        attribute.value = std::string(tag.substr(attribute.value_start, pos - attribute.value_start));
+        attribute.value =
+            std::string(tag.substr(attribute.value_start, pos - attribute.value_start));
       }
     }
     // Every pass takes at least one character: a name, or a lone "=" whose nameless value is
@@ -87,8 +88,8 @@ int Number(const std::vector<Attribute>& attributes, std::string_view name) {
   return LeadingNumber(attribute->value, kMaxPictureExtent).value_or(0);
 }
 
-HtmlPictureSpec ReadPicture(const std::vector<Attribute>& attributes) {
-  HtmlPictureSpec picture;
+HtmlPictureAttributes ReadPicture(const std::vector<Attribute>& attributes) {
+  HtmlPictureAttributes picture;
   if (const Attribute* source = Find(attributes, "SRC")) picture.source = source->value;
   picture.width = Number(attributes, "WIDTH");
   picture.height = Number(attributes, "HEIGHT");
@@ -128,8 +129,10 @@ HtmlFontChange ReadFont(const std::vector<Attribute>& attributes) {
   const Attribute* face = Find(attributes, "FACE");
   if (face == nullptr) face = Find(attributes, "NAME");
   if (face != nullptr) font.name = face->value;
-  if (const Attribute* size = Find(attributes, "SIZE")) font.points = ParseHtmlFontSize(size->value);
-  if (const Attribute* colour = Find(attributes, "COLOR")) font.colour = ParseHtmlColour(colour->value);
+  if (const Attribute* size = Find(attributes, "SIZE"))
+    font.points = ParseHtmlFontSize(size->value);
+  if (const Attribute* colour = Find(attributes, "COLOR"))
+    font.colour = ParseHtmlColour(colour->value);
   return font;
 }
 
@@ -233,11 +236,21 @@ Rgb ParseHtmlColour(std::string_view value) {
     std::uint32_t packed;
   };
   static constexpr std::array<Named, 16> kNames{{
-      {"CLRED", 0xFF0000},    {"CLBLACK", 0x000000},   {"CLBLUE", 0x0000FF},
-      {"CLGREEN", 0x008000},  {"CLAQUA", 0x00FFFF},    {"CLYELLOW", 0xFFFF00},
-      {"CLFUCHSIA", 0xFF00FF}, {"CLWHITE", 0xFFFFFF},  {"CLLIME", 0x00FF00},
-      {"CLSILVER", 0xC0C0C0}, {"CLGRAY", 0x808080},    {"CLOLIVE", 0x808000},
-      {"CLNAVY", 0x000080},   {"CLPURPLE", 0x800080},  {"CLTEAL", 0x008080},
+      {"CLRED", 0xFF0000},
+      {"CLBLACK", 0x000000},
+      {"CLBLUE", 0x0000FF},
+      {"CLGREEN", 0x008000},
+      {"CLAQUA", 0x00FFFF},
+      {"CLYELLOW", 0xFFFF00},
+      {"CLFUCHSIA", 0xFF00FF},
+      {"CLWHITE", 0xFFFFFF},
+      {"CLLIME", 0x00FF00},
+      {"CLSILVER", 0xC0C0C0},
+      {"CLGRAY", 0x808080},
+      {"CLOLIVE", 0x808000},
+      {"CLNAVY", 0x000080},
+      {"CLPURPLE", 0x800080},
+      {"CLTEAL", 0x008080},
       {"CLMAROON", 0x800000},
   }};
   const std::string upper = UpperCopy(value);

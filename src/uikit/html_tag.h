@@ -59,7 +59,7 @@ struct HtmlFontChange {
 };
 
 // The attributes of IMG, BA and EM tags; numbers absent or unreadable are 0.
-struct HtmlPictureSpec {
+struct HtmlPictureAttributes {
   std::string source;
   int width = 0;
   int height = 0;
@@ -75,7 +75,7 @@ struct HtmlTag {
   HtmlAlignment alignment = HtmlAlignment::kLeft;  // kParagraph
   std::string address;                             // kLinkStart
   HtmlFontChange font;                             // kFont
-  HtmlPictureSpec picture;                         // kImage, kBackground, kEmbed
+  HtmlPictureAttributes picture;                   // kImage, kBackground, kEmbed
 };
 
 // inside: the tag's text without the enclosing "<" and ">".

@@ -62,7 +62,8 @@ SkinBitmapReadResult ReadSkinBitmap(std::span<const std::uint8_t> file) {
   const std::size_t bytes_per_pixel = bits / 8;
   const std::size_t row_bytes = static_cast<std::size_t>(width) * bytes_per_pixel;
   const std::size_t stride = (row_bytes + 3) / 4 * 4;
-  const std::size_t needed = pixel_offset + stride * static_cast<std::size_t>(height - 1) + row_bytes;
+  const std::size_t needed =
+      pixel_offset + stride * static_cast<std::size_t>(height - 1) + row_bytes;
   if (file.size() < needed) return Fail(SkinBitmapError::kTruncated);
 
   SkinBitmapReadResult result;
@@ -72,8 +73,9 @@ SkinBitmapReadResult ReadSkinBitmap(std::span<const std::uint8_t> file) {
     std::size_t at = pixel_offset + stride * static_cast<std::size_t>(stored_row);
     for (int x = 0; x < result.bitmap.width; ++x, at += bytes_per_pixel) {
       // Stored blue, green, red (and an unused fourth byte at 32 bits).
-      result.bitmap.Set(x, y, static_cast<std::uint32_t>(file[at + 2]) << 16 |
-                                  static_cast<std::uint32_t>(file[at + 1]) << 8 | file[at]);
+      result.bitmap.Set(x, y,
+                        static_cast<std::uint32_t>(file[at + 2]) << 16 |
+                            static_cast<std::uint32_t>(file[at + 1]) << 8 | file[at]);
     }
   }
   return result;

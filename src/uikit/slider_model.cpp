@@ -41,10 +41,9 @@ bool SliderModel::Refresh(int value) {
 bool SliderModel::MoveThumb(int left) {
   thumb_ = Track() <= 0 ? 0 : std::clamp(left, 0, Track());
   const int range = maximum_ - minimum_;
-  const int value =
-      Track() <= 0 || range <= 0
-          ? minimum_
-          : RoundHalfEven(static_cast<double>(range) * thumb_ / Track() + minimum_);
+  const int value = Track() <= 0 || range <= 0
+                        ? minimum_
+                        : RoundHalfEven(static_cast<double>(range) * thumb_ / Track() + minimum_);
   const bool changed = value != value_;
   value_ = value;
   return changed;

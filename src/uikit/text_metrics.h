@@ -7,14 +7,14 @@
 
 namespace kx::uikit {
 
-struct FontSpec {
+struct TextFont {
   std::string name;
   int points = 10;
   bool bold = false;
   bool italic = false;
   bool underline = false;
 
-  friend bool operator==(const FontSpec&, const FontSpec&) = default;
+  friend bool operator==(const TextFont&, const TextFont&) = default;
 };
 
 struct TextExtent {
@@ -30,7 +30,7 @@ class TextMetrics {
 
   // The width and height of text (UTF-8, one line, blanks included) drawn in font. Called on
   // the thread that lays out; must not fail.
-  virtual TextExtent Measure(std::string_view text, const FontSpec& font) const = 0;
+  virtual TextExtent Measure(std::string_view text, const TextFont& font) const = 0;
 };
 
 }  // namespace kx::uikit

@@ -79,7 +79,7 @@ TEST(ButtonPointer, HoverPressAndClickFollowThePointer) {
   EXPECT_FALSE(button.Hover());
   button.Press();
   EXPECT_FALSE(button.Pressed());
-  EXPECT_TRUE(button.Release(true));  // the last position was inside
+  EXPECT_TRUE(button.Release(true));    // the last position was inside
   EXPECT_FALSE(button.Release(false));  // a disabled button clicks never
 
   button.Move(true, true, true);
@@ -125,14 +125,14 @@ TEST(CaptionedFace, WidthIsCaptionPlusTwelveWithinEightyAndTheSetMaximum) {
     int width;
   };
   for (const Case& c : {
-           Case{14, 101, 80},   // "OK": at least 80
+           Case{14, 101, 80},  // "OK": at least 80
            {68, 101, 80},
            {69, 101, 81},
            {89, 101, 101},
-           {90, 101, 101},     // cut at the maximum
+           {90, 101, 101},  // cut at the maximum
            {103, 115, 115},
            {60, 115, 80},
-           {0, 60, 80},        // the minimum wins over a smaller maximum
+           {0, 60, 80},  // the minimum wins over a smaller maximum
        }) {
     EXPECT_EQ(CaptionedFaceWidth(c.caption, c.max), c.width) << c.caption << "/" << c.max;
   }

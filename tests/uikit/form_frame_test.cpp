@@ -8,8 +8,8 @@ namespace {
 
 TEST(FormFrameLayout, ShapeAndTitleText) {
   EXPECT_EQ(FrameWindowShape(300, 200),
-            (std::vector<Point>{{2, 0}, {0, 2}, {0, 197}, {2, 200}, {297, 200}, {300, 197},
-                                {300, 2}, {298, 0}}));
+            (std::vector<Point>{
+                {2, 0}, {0, 2}, {0, 197}, {2, 200}, {297, 200}, {300, 197}, {300, 2}, {298, 0}}));
   EXPECT_EQ(TitleButtonShape().size(), 8u);
   EXPECT_EQ(FrameTitleTextRect(250), (Rect{2, 5, 248, 19}));
 }
@@ -67,8 +67,8 @@ TEST(FrameSizing, PiecesGripTheirEdgesNearTheOuterBorder) {
 }
 
 TEST(FrameSizing, FixedDirectionsAndFlagsLimitTheGrips) {
-  FrameBehaviour fixed_width{.min_width = 300, .max_width = 300, .screen_width = 1920,
-                             .screen_height = 1080};
+  FrameBehaviour fixed_width{
+      .min_width = 300, .max_width = 300, .screen_width = 1920, .screen_height = 1080};
   EXPECT_EQ(HitTestFrame(FramePiece::kBottomRight, {298, 198}, 300, 200, fixed_width),
             FrameGrip::kBottom);
   EXPECT_EQ(HitTestFrame(FramePiece::kRight, {298, 100}, 300, 200, fixed_width), FrameGrip::kNone);
@@ -77,10 +77,12 @@ TEST(FrameSizing, FixedDirectionsAndFlagsLimitTheGrips) {
   EXPECT_EQ(HitTestFrame(FramePiece::kTitleBar, {100, 1}, 300, 200, screen_high), FrameGrip::kMove);
 
   const FrameBehaviour not_sizeable{.sizeable = false, .screen_width = 1920, .screen_height = 1080};
-  EXPECT_EQ(HitTestFrame(FramePiece::kTitleBar, {100, 1}, 300, 200, not_sizeable), FrameGrip::kMove);
+  EXPECT_EQ(HitTestFrame(FramePiece::kTitleBar, {100, 1}, 300, 200, not_sizeable),
+            FrameGrip::kMove);
   EXPECT_EQ(HitTestFrame(FramePiece::kLeft, {1, 100}, 300, 200, not_sizeable), FrameGrip::kNone);
   const FrameBehaviour not_movable{.movable = false, .screen_width = 1920, .screen_height = 1080};
-  EXPECT_EQ(HitTestFrame(FramePiece::kTitleBar, {100, 10}, 300, 200, not_movable), FrameGrip::kNone);
+  EXPECT_EQ(HitTestFrame(FramePiece::kTitleBar, {100, 10}, 300, 200, not_movable),
+            FrameGrip::kNone);
   EXPECT_EQ(HitTestFrame(FramePiece::kTitleBar, {100, 1}, 300, 200, not_movable), FrameGrip::kTop);
 
   EXPECT_EQ(CursorFor(FrameGrip::kTopLeft), FrameCursor::kSizeNorthWestSouthEast);
@@ -90,8 +92,11 @@ TEST(FrameSizing, FixedDirectionsAndFlagsLimitTheGrips) {
 }
 
 TEST(FrameSizing, DragKeepsTheOppositeEdgeAndTheSizeLimits) {
-  const FrameBehaviour limits{.min_width = 100, .min_height = 50, .max_width = 400,
-                              .screen_width = 1920, .screen_height = 1080};
+  const FrameBehaviour limits{.min_width = 100,
+                              .min_height = 50,
+                              .max_width = 400,
+                              .screen_width = 1920,
+                              .screen_height = 1080};
   const Rect form{100, 100, 400, 300};  // 300 x 200
   struct Case {
     FrameGrip grip;
@@ -101,8 +106,8 @@ TEST(FrameSizing, DragKeepsTheOppositeEdgeAndTheSizeLimits) {
   for (const Case& c : {
            Case{FrameGrip::kMove, {210, 190}, {110, 90, 410, 290}},
            {FrameGrip::kRight, {250, 200}, {100, 100, 450, 300}},
-           {FrameGrip::kRight, {400, 200}, {100, 100, 500, 300}},   // at most 400 wide
-           {FrameGrip::kLeft, {450, 200}, {300, 100, 400, 300}},    // at least 100 wide
+           {FrameGrip::kRight, {400, 200}, {100, 100, 500, 300}},  // at most 400 wide
+           {FrameGrip::kLeft, {450, 200}, {300, 100, 400, 300}},   // at least 100 wide
            {FrameGrip::kTopLeft, {150, 150}, {50, 50, 400, 300}},
            {FrameGrip::kBottom, {0, 2000}, {100, 100, 400, 1180}},  // screen height
            {FrameGrip::kTop, {200, 500}, {100, 250, 400, 300}},
@@ -113,7 +118,8 @@ TEST(FrameSizing, DragKeepsTheOppositeEdgeAndTheSizeLimits) {
 
 TEST(FrameSizing, KeepOnScreenClampsAndStepsBackFromGapsBetweenMonitors) {
   const std::vector<Rect> one{{0, 0, 1920, 1080}};
-  EXPECT_EQ(KeepOnScreen({1800, -50, 2000, 100}, {0, 0, 200, 150}, one), (Rect{1720, 0, 1920, 150}));
+  EXPECT_EQ(KeepOnScreen({1800, -50, 2000, 100}, {0, 0, 200, 150}, one),
+            (Rect{1720, 0, 1920, 150}));
   EXPECT_EQ(KeepOnScreen({10, 10, 210, 160}, {0, 0, 200, 150}, one), (Rect{10, 10, 210, 160}));
 
   // Two monitors of different heights: the lower right corner of the box is no monitor's.

@@ -17,9 +17,7 @@ namespace {
 
 class FakePictures final : public LoadedPictures {
  public:
-  void Add(const HtmlPictureRequest& request, TextExtent size) {
-    loaded_[Key(request)] = size;
-  }
+  void Add(const HtmlPictureRequest& request, TextExtent size) { loaded_[Key(request)] = size; }
   std::optional<TextExtent> Find(const HtmlPictureRequest& request) const override {
     const auto found = loaded_.find(Key(request));
     if (found == loaded_.end()) return std::nullopt;
@@ -224,8 +222,7 @@ TEST_F(HtmlLayoutTest, SourceLineBreaksBecomeBreakTagsOnlyWhenAsked) {
 }
 
 TEST_F(HtmlLayoutTest, MarkupIsCutAtTheLimitWithoutSplittingACharacter) {
-  EXPECT_EQ(Lay(std::string(kMaxHtmlMarkupBytes + 100, 'a')).PlainText.size(),
-            kMaxHtmlMarkupBytes);
+  EXPECT_EQ(Lay(std::string(kMaxHtmlMarkupBytes + 100, 'a')).PlainText.size(), kMaxHtmlMarkupBytes);
   const std::string split = std::string(kMaxHtmlMarkupBytes - 1, 'a') + "\xC3\xA4";
   EXPECT_EQ(Lay(split).PlainText.size(), kMaxHtmlMarkupBytes - 1);
 }
@@ -233,7 +230,8 @@ TEST_F(HtmlLayoutTest, MarkupIsCutAtTheLimitWithoutSplittingACharacter) {
 TEST_F(HtmlLayoutTest, LoadedPicturesTakeRoomWithSpacingAndRaiseTheLine) {
   const std::string source = "http://h.example/p.jpg";
   pictures.Add({source, 20, 30}, {20, 30});
-  const std::string tag = "<IMG SRC=\"" + source + "\" WIDTH=\"20\" HEIGHT=\"30\" HSPACE=\"2\" VSPACE=\"3\">";
+  const std::string tag =
+      "<IMG SRC=\"" + source + "\" WIDTH=\"20\" HEIGHT=\"30\" HSPACE=\"2\" VSPACE=\"3\">";
   const HtmlLayout inline_picture = Lay("a" + tag + "b");
   ASSERT_EQ(inline_picture.pictures.size(), 1u);
   // Spacing on both sides, VSPACE below only on the first line: the line is 30 + 3 high.
@@ -255,10 +253,11 @@ TEST_F(HtmlLayoutTest, PicturesNotLoadedOrNotAllowedTakeNoRoom) {
       Lay("a<IMG SRC=\"https://h/p.jpeg\" WIDTH=\"5\">b<IMG SRC=\"https://h/p.jpeg\" WIDTH=\"5\">");
   EXPECT_TRUE(waiting.pictures.empty());
   EXPECT_EQ(waiting.runs[1].box.left, 11);
-  EXPECT_EQ(waiting.missing_pictures, (std::vector<HtmlPictureRequest>{{"https://h/p.jpeg", 5, 0}}));
+  EXPECT_EQ(waiting.missing_pictures,
+            (std::vector<HtmlPictureRequest>{{"https://h/p.jpeg", 5, 0}}));
 
-  for (const char* source : {"http://h/p.PNG", "http://h/p.JPG", "file:///tmp/p.jpg",
-                             "/tmp/p.jpg", "p.jpg", "ftp://h/p.jpg", "javascript:x.jpg"}) {
+  for (const char* source : {"http://h/p.PNG", "http://h/p.JPG", "file:///tmp/p.jpg", "/tmp/p.jpg",
+                             "p.jpg", "ftp://h/p.jpg", "javascript:x.jpg"}) {
     pictures.Add({source, 0, 0}, {10, 10});
     const HtmlLayout refused = Lay(std::string("<IMG SRC=\"") + source + "\">");
     EXPECT_TRUE(refused.pictures.empty()) << source;
@@ -270,7 +269,8 @@ TEST_F(HtmlLayoutTest, PicturesNotLoadedOrNotAllowedTakeNoRoom) {
 
 TEST_F(HtmlLayoutTest, BackgroundPictureIsPlacedOrStretchedToTheLabel) {
   const std::string source = "http://h/b.jpg";
-  const HtmlLayout waiting = Lay("<BA SRC=\"" + source + "\" POSX=\"5\" POSY=\"6\" STRETCH=\"TRUE\">", 100, 50);
+  const HtmlLayout waiting =
+      Lay("<BA SRC=\"" + source + "\" POSX=\"5\" POSY=\"6\" STRETCH=\"TRUE\">", 100, 50);
   EXPECT_FALSE(waiting.background);
   EXPECT_EQ(waiting.missing_pictures, (std::vector<HtmlPictureRequest>{{source, 95, 44}}));
 

@@ -103,9 +103,19 @@ TEST(HtmlTag, FontSizesMapStepsAndCapPoints) {
     std::optional<int> points;
   };
   for (const Case& c : {
-           Case{"1", 8}, {"2", 10}, {"3", 12}, {"4", 14}, {"5", 16},
-           {"6", 6}, {"11", 11}, {"0", 1}, {"9999999999999", kMaxFontPoints},
-           {"", std::nullopt}, {"+2", std::nullopt}, {"big", std::nullopt}, {"12pt", 12},
+           Case{"1", 8},
+           {"2", 10},
+           {"3", 12},
+           {"4", 14},
+           {"5", 16},
+           {"6", 6},
+           {"11", 11},
+           {"0", 1},
+           {"9999999999999", kMaxFontPoints},
+           {"", std::nullopt},
+           {"+2", std::nullopt},
+           {"big", std::nullopt},
+           {"12pt", 12},
        }) {
     EXPECT_EQ(ParseHtmlFontSize(c.value), c.points) << c.value;
   }

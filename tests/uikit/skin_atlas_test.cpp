@@ -132,8 +132,8 @@ TEST(SkinColours, ReferencePixelsOrDefaults) {
   EXPECT_EQ(FormBackgroundColour(atlas), (Rgb{238, 238, 238}));
   EXPECT_FALSE(MetalColour(atlas));
 
-  const Rgb expected[kSkinColourCount] = {{1, 2, 3},     {0, 0, 255},     {0, 204, 102},
-                                          {255, 0, 255}, {255, 153, 0},   {102, 255, 0},
+  const Rgb expected[kSkinColourCount] = {{1, 2, 3},       {0, 0, 255},   {0, 204, 102},
+                                          {255, 0, 255},   {255, 153, 0}, {102, 255, 0},
                                           {153, 153, 255}, {204, 204, 0}, {4, 5, 6}};
   for (int n = 0; n < kSkinColourCount; ++n) EXPECT_EQ(SkinColour(atlas, n), expected[n]) << n;
   EXPECT_EQ(SkinColour(atlas, -1), (Rgb{128, 128, 128}));
@@ -168,9 +168,18 @@ TEST(GlyphFont, CharactersOutsideTheSetDrawAsTheBlank) {
     const char* character;
     char glyph;
   };
-  for (const Case& c : {Case{"a", 'A'}, {"Z", 'Z'}, {"0", '0'}, {"^", '^'}, {"\\", '\\'},
-                        {"'", '\''}, {"#", '#'}, {"\xC3\xA4", ' '}, {"!", ' '}, {"~", ' '},
-                        {"ab", ' '}, {"", ' '}}) {
+  for (const Case& c : {Case{"a", 'A'},
+                        {"Z", 'Z'},
+                        {"0", '0'},
+                        {"^", '^'},
+                        {"\\", '\\'},
+                        {"'", '\''},
+                        {"#", '#'},
+                        {"\xC3\xA4", ' '},
+                        {"!", ' '},
+                        {"~", ' '},
+                        {"ab", ' '},
+                        {"", ' '}}) {
     EXPECT_EQ(GlyphFor(c.character), c.glyph) << c.character;
   }
   // Each glyph its own width plus 2 after the one before; "ä" is one blank.

@@ -1,5 +1,4 @@
 #include "uikit/skin_bitmap_reader.h"
-#include "uikit/skin_sheet_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "uikit/skin_sheet_choice.h"
+
 namespace kx::uikit {
 namespace {
 
@@ -17,10 +18,13 @@ void Put16(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
   d[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 void Put32(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) d[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    d[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-std::uint32_t Colour(int x, int y) { return static_cast<std::uint32_t>(0x102030 + x * 0x010000 + y * 0x000101); }
+std::uint32_t Colour(int x, int y) {
+  return static_cast<std::uint32_t>(0x102030 + x * 0x010000 + y * 0x000101);
+}
 
 // A bitmap file of width x height pixels whose pixel (x, y) is Colour(x, y).
 std::vector<std::uint8_t> MakeBmp(int width, int height, int bits, bool top_down) {
@@ -39,7 +43,8 @@ std::vector<std::uint8_t> MakeBmp(int width, int height, int bits, bool top_down
   for (int y = 0; y < height; ++y) {
     const int row = top_down ? y : height - 1 - y;
     for (int x = 0; x < width; ++x) {
-      const std::size_t at = 54 + stride * static_cast<std::size_t>(row) + static_cast<std::size_t>(x) * bytes;
+      const std::size_t at =
+          54 + stride * static_cast<std::size_t>(row) + static_cast<std::size_t>(x) * bytes;
       const std::uint32_t c = Colour(x, y);
       d[at] = static_cast<std::uint8_t>(c);
       d[at + 1] = static_cast<std::uint8_t>(c >> 8);
@@ -54,7 +59,8 @@ void ExpectPicture(const SkinBitmapReadResult& result, int width, int height) {
   ASSERT_EQ(result.bitmap.width, width);
   ASSERT_EQ(result.bitmap.height, height);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) EXPECT_EQ(result.bitmap.At(x, y), Colour(x, y)) << x << "," << y;
+    for (int x = 0; x < width; ++x)
+      EXPECT_EQ(result.bitmap.At(x, y), Colour(x, y)) << x << "," << y;
   }
 }
 
@@ -94,10 +100,14 @@ TEST(SkinBitmapReader, RefusesHostileFilesWithTheReason) {
   };
   const std::vector<Case> cases = {
       {"empty", {}, SkinBitmapError::kTruncated},
-      {"signature", {'B', 'X', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0}, SkinBitmapError::kNotABitmap},
+      {"signature",
+       {'B', 'X', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0},
+       SkinBitmapError::kNotABitmap},
       {"png", {0x89, 'P', 'N', 'G'}, SkinBitmapError::kNotABitmap},
-      {"file header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 16), SkinBitmapError::kTruncated},
-      {"info header cut", std::vector<std::uint8_t>(good.begin(), good.begin() + 40), SkinBitmapError::kTruncated},
+      {"file header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 16),
+       SkinBitmapError::kTruncated},
+      {"info header cut", std::vector<std::uint8_t>(good.begin(), good.begin() + 40),
+       SkinBitmapError::kTruncated},
       {"core header", with32(14, 12), SkinBitmapError::kUnsupportedHeader},
       {"huge header", with32(14, 0xFFFFFFF0), SkinBitmapError::kUnsupportedHeader},
       {"two planes", with16(26, 2), SkinBitmapError::kUnsupportedHeader},
@@ -115,7 +125,8 @@ TEST(SkinBitmapReader, RefusesHostileFilesWithTheReason) {
       {"too high", with32(22, kMaxSkinSide + 1), SkinBitmapError::kBadDimensions},
       {"taller than its data", with32(22, 3), SkinBitmapError::kTruncated},
       {"wider than its data", with32(18, 4000), SkinBitmapError::kTruncated},
-      {"over the size cap", std::vector<std::uint8_t>(kMaxSkinFileBytes + 1, 'B'), SkinBitmapError::kTooLarge},
+      {"over the size cap", std::vector<std::uint8_t>(kMaxSkinFileBytes + 1, 'B'),
+       SkinBitmapError::kTooLarge},
   };
   for (const Case& c : cases) {
     const SkinBitmapReadResult result = ReadSkinBitmap(c.file);
