@@ -6,8 +6,7 @@ char GlyphFor(std::string_view character) {
   if (character.size() != 1) return ' ';
   char c = character.front();
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  constexpr std::string_view kGlyphs = " #'*,-./0123456789<>ABCDEFGHIJKLMNOPQRSTUVWXYZ\\^";
-  return kGlyphs.find(c) == std::string_view::npos ? ' ' : c;
+  return kGlyphCharacters.find(c) == std::string_view::npos ? ' ' : c;
 }
 
 std::vector<int> GlyphOffsets(std::string_view text, const std::function<int(char)>& glyph_width) {

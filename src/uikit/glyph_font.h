@@ -10,6 +10,9 @@
 
 namespace kx::uikit {
 
+inline constexpr std::string_view kGlyphCharacters =
+    " #'*,-./0123456789<>ABCDEFGHIJKLMNOPQRSTUVWXYZ\\^";
+
 // The glyph that draws one character, given as its UTF-8 text.
 char GlyphFor(std::string_view character);
 
