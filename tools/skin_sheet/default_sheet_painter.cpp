@@ -251,9 +251,10 @@ void PaintGlyphs(SkinBitmap& sheet) {
 
 void PaintProgressBar(SkinBitmap& sheet, const uikit::ProgressBarPieces& pieces,
                       std::uint32_t track, std::uint32_t fill, std::uint32_t end) {
-  PaintFace(sheet, pieces.left_cap, Outline::kRoundedLeft, {track, kBorder, 0}, false, true);
+  // Square ends: the bar is drawn opaque, so no corner may hold the outside colour.
+  PaintFace(sheet, pieces.left_cap, Outline::kRectangle, {track, kBorder, 0}, false, true);
   PaintFace(sheet, pieces.middle, Outline::kRectangle, {track, kBorder, 0}, true, true);
-  PaintFace(sheet, pieces.right_cap, Outline::kRoundedRight, {track, kBorder, 0}, true, false);
+  PaintFace(sheet, pieces.right_cap, Outline::kRectangle, {track, kBorder, 0}, true, false);
   Fill(sheet, pieces.fill, fill);
   Fill(sheet, pieces.end, end);
 }
@@ -396,6 +397,9 @@ void PaintDoubleButtons(SkinBitmap& sheet) {
       PaintFace(sheet, left, Outline::kRoundedLeft, style);
       PaintPattern(sheet, Offset(left.anchor, 8, 4), symbol, style.ink);
       PaintFace(sheet, right, Outline::kRoundedRight, style, true, false);
+      // A notch at the seam's ends gives the half its transparent anchor pixel.
+      sheet.Set(right.anchor.x, right.anchor.y, kOutside);
+      sheet.Set(right.anchor.x, right.anchor.y + right.size.height - 1, kOutside);
       PaintPattern(sheet, Offset(right.anchor, 3, 4), kDropDown, style.ink);
     }
   }

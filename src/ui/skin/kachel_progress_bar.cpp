@@ -34,9 +34,9 @@ void tKachelProgressBar::paintEvent(QPaintEvent*) {
   const uikit::ProgressBarPieces& pieces =
       active_ ? uikit::kProgressBarActive : uikit::kProgressBarNormal;
   const uikit::ProgressBarLayout layout = uikit::LayOutProgressBar(width(), percent_, active_);
-  images_.Draw(painter, pieces.left_cap.anchor, ToQRect(layout.left_cap), true);
+  images_.Draw(painter, pieces.left_cap.anchor, ToQRect(layout.left_cap), false);
   images_.Draw(painter, pieces.middle.anchor, ToQRect(layout.middle), false);
-  images_.Draw(painter, pieces.right_cap.anchor, ToQRect(layout.right_cap), true);
+  images_.Draw(painter, pieces.right_cap.anchor, ToQRect(layout.right_cap), false);
   if (layout.fill) images_.Draw(painter, pieces.fill.anchor, ToQRect(*layout.fill), false);
   if (layout.end) images_.Draw(painter, pieces.end.anchor, ToQRect(*layout.end), false);
 }
