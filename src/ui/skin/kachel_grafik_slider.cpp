@@ -21,14 +21,22 @@ TKachelGrafikSlider::TKachelGrafikSlider(const SkinImages& images, QWidget* pare
   resize(100, kSliderHeight);
 }
 
-void TKachelGrafikSlider::SetValue(int value) { Changed(model_.SetValue(value)); }
+void TKachelGrafikSlider::SetValue(int value) {
+  SyncWidth();
+  Changed(model_.SetValue(value));
+}
 
 void TKachelGrafikSlider::Changed(bool changed) {
   update();
   if (changed && OnChange) OnChange(model_.Value());
 }
 
-void TKachelGrafikSlider::resizeEvent(QResizeEvent*) { Changed(model_.SetWidth(width())); }
+// Also before every use: a widget that was never shown has had no resize event.
+void TKachelGrafikSlider::SyncWidth() {
+  if (model_.Width() != width()) Changed(model_.SetWidth(width()));
+}
+
+void TKachelGrafikSlider::resizeEvent(QResizeEvent*) { SyncWidth(); }
 
 void TKachelGrafikSlider::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -40,10 +48,12 @@ void TKachelGrafikSlider::paintEvent(QPaintEvent*) {
 }
 
 void TKachelGrafikSlider::mousePressEvent(QMouseEvent* event) {
+  SyncWidth();
   if (event->button() == Qt::LeftButton) Changed(model_.Press(X(event)));
 }
 
 void TKachelGrafikSlider::mouseMoveEvent(QMouseEvent* event) {
+  SyncWidth();
   if (event->buttons() & Qt::LeftButton) Changed(model_.Drag(X(event)));
 }
 
@@ -52,16 +62,21 @@ TKachelGrafikSlider2::TKachelGrafikSlider2(const SkinImages& images, QWidget* pa
   resize(100, kSliderHeight);
 }
 
-void TKachelGrafikSlider2::SetValue(int value) { Changed(model_.Slider().SetValue(value)); }
+void TKachelGrafikSlider2::SetValue(int value) {
+  SyncWidth();
+  Changed(model_.Slider().SetValue(value));
+}
 
 void TKachelGrafikSlider2::Changed(bool changed) {
   update();
   if (changed && OnChange) OnChange(model_.Slider().Value());
 }
 
-void TKachelGrafikSlider2::resizeEvent(QResizeEvent*) {
-  Changed(model_.Slider().SetWidth(width()));
+void TKachelGrafikSlider2::SyncWidth() {
+  if (model_.Slider().Width() != width()) Changed(model_.Slider().SetWidth(width()));
 }
+
+void TKachelGrafikSlider2::resizeEvent(QResizeEvent*) { SyncWidth(); }
 
 void TKachelGrafikSlider2::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -74,10 +89,12 @@ void TKachelGrafikSlider2::paintEvent(QPaintEvent*) {
 }
 
 void TKachelGrafikSlider2::mousePressEvent(QMouseEvent* event) {
+  SyncWidth();
   if (event->button() == Qt::LeftButton) model_.Press(X(event));
 }
 
 void TKachelGrafikSlider2::mouseMoveEvent(QMouseEvent* event) {
+  SyncWidth();
   if (event->buttons() & Qt::LeftButton) Changed(model_.Drag(X(event)));
 }
 

@@ -29,6 +29,7 @@ class TKachelGrafikSlider : public QWidget {
 
  private:
   void Changed(bool changed);
+  void SyncWidth();
 
   const SkinImages& images_;
   uikit::SliderModel model_{0};
@@ -52,6 +53,7 @@ class TKachelGrafikSlider2 : public QWidget {
 
  private:
   void Changed(bool changed);
+  void SyncWidth();
 
   const SkinImages& images_;
   uikit::ThreeStepSliderModel model_{0};
