@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPolygon>
 #include <QRegion>
 #include <cstdio>
@@ -51,7 +52,7 @@ class Gallery {
       : images_(images),
         canvas_(
             images, [] { return 0.5; }, nullptr) {
-    canvas_.resize(860, 430);
+    canvas_.resize(870, 400);
     Header();
     Dialog();
     int y = 44;
@@ -87,6 +88,14 @@ class Gallery {
     };
   }
 
+  // The pointer resting on a control, as it would after a move there.
+  static void Hover(QWidget* widget) {
+    const QPoint centre = widget->rect().center();
+    QMouseEvent move(QEvent::MouseMove, centre, widget->mapToGlobal(centre), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+  }
+
   void DrawGlyphs(QPainter& painter, std::string_view text, QPoint at) {
     const auto width = [](char glyph) { return uikit::GlyphImage(glyph)->size.width; };
     const std::vector<int> offsets = uikit::GlyphOffsets(text, width);
@@ -99,7 +108,7 @@ class Gallery {
   void Dialog() {
     auto* form = new QWidget(&canvas_);
     auto* frame = new ui::tKAchelFormFrame(images_, form);
-    form->setGeometry(20, 44, 390, 360);
+    form->setGeometry(20, 44, 390, 300);
     frame->SetTitle("Willkommen bei Kavalonix");
     frame->SetCloseAction([] {});
     frame->SetMaximiseAction([] {});
@@ -107,31 +116,42 @@ class Gallery {
     auto* label = new ui::TkxHTMLLabel(opener_, std::make_shared<NoPictures>(), form);
     label->Settings().SetWordWrap(true);
     label->Settings().Font = {"Tahoma", 9};
-    label->setGeometry(22, 40, 346, 200);
+    label->setGeometry(22, 38, 346, 10);
     label->SetHTMLText(kWelcome);
-    label->LayOutNow();
+    label->LayOutNow();  // sizes its height to the text
+    int y = label->geometry().bottom() + 18;
 
+    auto* progress_text = new QLabel(
+        "\xC3\x9C"
+        "bertragung: 62 %",
+        form);
+    progress_text->setFont(ui::StandardFont());
+    progress_text->move(22, y);
+    progress_text->adjustSize();
     auto* progress = new ui::tKachelProgressBar(images_, form);
-    progress->setGeometry(22, 262, 346, 11);
+    progress->setGeometry(130, y + 2, 238, 11);
     progress->SetPercent(62);
     progress->SetActive(true);
+    y += 26;
 
     auto* remember = new ui::tKachelGrafikCheckBox(images_, group_, form);
     remember->SetImageSet(2001);
     remember->SetChecked(true);
-    remember->move(22, 288);
+    remember->move(22, y);
     auto* remember_text = new QLabel("Sitzung aufzeichnen", form);
     remember_text->setFont(ui::StandardFont());
-    remember_text->move(42, 288);
+    remember_text->move(42, y);
     remember_text->adjustSize();
+    y += 30;
 
     auto* ok = new ui::tKachelGrafikCheckBox(images_, group_, form);
     ok->SetImageSet(2005);
     auto* connect = new ui::tKachelGrafikCheckBox(images_, group_, form);
     connect->SetImageSet(2006);
     connect->SetChecked(true);
-    connect->move(390 - 22 - connect->width(), 318);
-    ok->move(connect->x() - 8 - ok->width(), 318);
+    connect->move(390 - 22 - connect->width(), y);
+    ok->move(connect->x() - 8 - ok->width(), y);
+    form->resize(390, y + connect->height() + 18);
   }
 
   int Buttons(int y) {
@@ -148,6 +168,7 @@ class Gallery {
       button->move(kColumn + (i % 17) * 23, y + (i / 17) * 22);
       if (id == 3014 || id == 3030) button->SetDown(true);
       if (id == 3034) button->setEnabled(false);
+      if (id == 3016) Hover(button);
       ++i;
     }
     return y + 2 * 22 + 10;
