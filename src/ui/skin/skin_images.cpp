@@ -1,6 +1,7 @@
 #include "ui/skin/skin_images.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 
 #include "uikit/captioned_face.h"
 #include "uikit/skin_layout.h"
