@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPolygon>
 #include <QRegion>
 #include <QScreen>
@@ -74,36 +73,6 @@ QFont TitleFont() {
 
 }  // namespace
 
-TKachelImageResize::TKachelImageResize(const SkinImages& images, tKAchelFormFrame& frame,
-                                       FramePiece piece, QWidget* form)
-    : TKachelImage(images, form), frame_(frame), piece_(piece) {
-  setMouseTracking(true);
-  SetAnchor(SheetPiece(piece).anchor);
-}
-
-void TKachelImageResize::mouseMoveEvent(QMouseEvent* event) {
-  if (event->buttons() & Qt::LeftButton) {
-    frame_.Drag(event->globalPosition().toPoint());
-  } else {
-    frame_.Hover(*this, mapToParent(event->position().toPoint()));
-  }
-}
-
-void TKachelImageResize::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  frame_.Press(*this, mapToParent(event->position().toPoint()), event->globalPosition().toPoint());
-}
-
-void TKachelImageResize::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) frame_.Release();
-}
-
-void TKachelImageResize::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (piece_ == FramePiece::kTitleBar && event->button() == Qt::LeftButton) {
-    frame_.TitleDoubleClicked();
-  }
-}
-
 tKAchelFormFrame::tKAchelFormFrame(const SkinImages& images, QWidget* form)
     : QObject(form), images_(images), form_(form) {
   form_->setWindowFlag(Qt::FramelessWindowHint);
@@ -113,6 +82,7 @@ tKAchelFormFrame::tKAchelFormFrame(const SkinImages& images, QWidget* form)
   form_->setAutoFillBackground(true);
   for (std::size_t i = 0; i < kPieceOrder.size(); ++i) {
     pieces_[i] = new TKachelImageResize(images_, *this, kPieceOrder[i], form_);
+    pieces_[i]->SetAnchor(SheetPiece(kPieceOrder[i]).anchor);
   }
   pieces_[1]->OnAfterPaint = [this](QPainter& painter) { PaintTitle(painter); };
   form_->installEventFilter(this);

@@ -16,32 +16,12 @@
 #include <vector>
 
 #include "ui/skin/kachel_image.h"
+#include "ui/skin/kachel_image_resize.h"
 #include "ui/skin/rg_button.h"
 #include "uikit/form_frame_layout.h"
 #include "uikit/frame_sizing.h"
 
 namespace kx::ui {
-
-class tKAchelFormFrame;
-
-// One of the frame's eight pieces: sizes or moves the form by the pointer.
-class TKachelImageResize : public TKachelImage {
- public:
-  TKachelImageResize(const SkinImages& images, tKAchelFormFrame& frame, uikit::FramePiece piece,
-                     QWidget* form);
-
-  uikit::FramePiece Piece() const { return piece_; }
-
- protected:
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-
- private:
-  tKAchelFormFrame& frame_;
-  uikit::FramePiece piece_;
-};
 
 class tKAchelFormFrame : public QObject {
  public:
