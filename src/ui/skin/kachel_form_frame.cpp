@@ -147,12 +147,12 @@ void tKAchelFormFrame::RebuildButtons() {
   }
   buttons_.clear();
   separators_.clear();
-  for (const uikit::TitleButton& spec : uikit::LayOutTitleButtons(form_->width(), Actions())) {
+  for (const uikit::TitleButton& placed : uikit::LayOutTitleButtons(form_->width(), Actions())) {
     auto* button = new TRGButton(images_, form_);
-    button->SetImageSet(spec.image_set);
+    button->SetImageSet(placed.image_set);
     button->setToolTip(
-        QString::fromUtf8(spec.hint.data(), static_cast<qsizetype>(spec.hint.size())));
-    switch (spec.kind) {
+        QString::fromUtf8(placed.hint.data(), static_cast<qsizetype>(placed.hint.size())));
+    switch (placed.kind) {
       case uikit::TitleButtonKind::kClose:
         button->OnClick = [this] {
           if (close_) close_();
@@ -211,11 +211,11 @@ void tKAchelFormFrame::LayOut() {
     pieces_[i]->setGeometry(places[i]);
     pieces_[i]->raise();
   }
-  const std::vector<uikit::TitleButton> specs = uikit::LayOutTitleButtons(w, Actions());
-  for (std::size_t i = 0; i < buttons_.size() && i < specs.size(); ++i) {
-    buttons_[i]->move(specs[i].at.x, specs[i].at.y);
+  const std::vector<uikit::TitleButton> button_places = uikit::LayOutTitleButtons(w, Actions());
+  for (std::size_t i = 0; i < buttons_.size() && i < button_places.size(); ++i) {
+    buttons_[i]->move(button_places[i].at.x, button_places[i].at.y);
     buttons_[i]->raise();
-    separators_[i]->move(specs[i].at.x + buttons_[i]->width(), specs[i].at.y);
+    separators_[i]->move(button_places[i].at.x + buttons_[i]->width(), button_places[i].at.y);
     separators_[i]->raise();
   }
   QPolygon octagon;
@@ -232,8 +232,9 @@ int tKAchelFormFrame::TitleTextRight() const {
 }
 
 void tKAchelFormFrame::PaintTitle(QPainter& painter) {
-  const uikit::Rect spec = uikit::FrameTitleTextRect(pieces_[1]->width());
-  const QRect text_rect(QPoint(spec.left, spec.top), QPoint(TitleTextRight() - 1, spec.bottom - 1));
+  const uikit::Rect title = uikit::FrameTitleTextRect(pieces_[1]->width());
+  const QRect text_rect(QPoint(title.left, title.top),
+                        QPoint(TitleTextRight() - 1, title.bottom - 1));
   if (OnPaintTitle) {
     OnPaintTitle(painter, text_rect);
     return;
