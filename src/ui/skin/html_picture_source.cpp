@@ -46,8 +46,10 @@ void LoadLabelPicture(std::shared_ptr<HtmlPictureSource> source,
   // Everything the worker needs is bound here, on the UI thread; the worker only moves it on.
   auto hand_back = [receiver = std::move(receiver), deliver = std::move(deliver),
                     request](QImage image) mutable {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;  // the program is ending
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        app,
         [receiver = std::move(receiver), deliver = std::move(deliver), request = std::move(request),
          image = std::move(image)] {
           if (receiver) deliver(request, image);
