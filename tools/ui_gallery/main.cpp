@@ -1,0 +1,304 @@
+// kx-ui-gallery <output.png>: renders every skinned control, a framed dialog with an HTML label
+// and the sheet's glyph font and colours into one picture, on the built-in sheet. Run it on the
+// offscreen platform (QT_QPA_PLATFORM=offscreen); docs/uikit.md gives the command.
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPolygon>
+#include <QRegion>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "ui/skin/desktop_link_opener.h"
+#include "ui/skin/kachel_form_frame.h"
+#include "ui/skin/kachel_grafik_button.h"
+#include "ui/skin/kachel_grafik_check_box.h"
+#include "ui/skin/kachel_grafik_double_button.h"
+#include "ui/skin/kachel_grafik_slider.h"
+#include "ui/skin/kachel_image.h"
+#include "ui/skin/kachel_progress_bar.h"
+#include "ui/skin/kx_html_label.h"
+#include "ui/skin/metal_panel.h"
+#include "uikit/built_in_skin_sheet.h"
+#include "uikit/glyph_font.h"
+#include "uikit/skin_colours.h"
+#include "uikit/skin_layout.h"
+#include "uikit/window_shape.h"
+
+namespace {
+
+using namespace kx;
+
+// The gallery shows no network pictures.
+class NoPictures : public ui::HtmlPictureSource {
+ public:
+  std::optional<std::string> Fetch(const std::string&, std::size_t) override { return {}; }
+};
+
+constexpr char kWelcome[] =
+    "<P ALIGN=\"center\"><FONT SIZE=\"4\" COLOR=\"#2C3E50\"><B>Guten Tag!</B></FONT></P>"
+    "<BR>Ihre Sitzung <B>4711</B> ist bereit. Der Teilnehmer sieht Ihren Bildschirm, sobald Sie "
+    "<I>Verbinden</I> w\xC3\xA4hlen.<BR><BR>"
+    "<FONT COLOR=\"clNavy\"><B>Neu:</B></FONT> eigene Dialoge, Schaltfl\xC3\xA4"
+    "chen und "
+    "Regler im ruhigen Stil.<BR><BR>"
+    "Mehr unter <A HREF=\"https://kavalonix.example/neu\">kavalonix.example/neu</A>";
+
+class Gallery {
+ public:
+  explicit Gallery(ui::SkinImages& images)
+      : images_(images),
+        canvas_(
+            images, [] { return 0.5; }, nullptr) {
+    canvas_.resize(870, 400);
+    Header();
+    Dialog();
+    int y = 44;
+    y = Buttons(y);
+    y = CheckBoxes(y);
+    y = DoubleButtons(y);
+    y = SlidersAndBars(y);
+    Glyphs(y);
+  }
+
+  QWidget& Canvas() { return canvas_; }
+
+ private:
+  static constexpr int kColumn = 440;
+
+  QLabel* Caption(const QString& text, int x, int y) {
+    auto* label = new QLabel(text, &canvas_);
+    QFont font = ui::StandardFont();
+    font.setBold(true);
+    label->setFont(font);
+    label->setStyleSheet("color: #5A6B7D");
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+  }
+
+  void Header() {
+    auto* bar = new ui::TKachelImage(images_, &canvas_);
+    bar->SetAnchor(uikit::kFramePieces.title_bar.anchor);
+    bar->setGeometry(0, 0, canvas_.width(), 24);
+    bar->OnAfterPaint = [this](QPainter& painter) {
+      DrawGlyphs(painter, "KAVALONIX - SKIN GALLERY", QPoint(12, 8));
+    };
+  }
+
+  // The pointer resting on a control, as it would after a move there.
+  static void Hover(QWidget* widget) {
+    const QPoint centre = widget->rect().center();
+    QMouseEvent move(QEvent::MouseMove, centre, widget->mapToGlobal(centre), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+  }
+
+  void DrawGlyphs(QPainter& painter, std::string_view text, QPoint at) {
+    const auto width = [](char glyph) { return uikit::GlyphImage(glyph)->size.width; };
+    const std::vector<int> offsets = uikit::GlyphOffsets(text, width);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char glyph = uikit::GlyphFor(text.substr(i, 1));
+      images_.Draw(painter, uikit::GlyphImage(glyph)->anchor, at + QPoint(offsets[i], 0), true);
+    }
+  }
+
+  void Dialog() {
+    auto* form = new QWidget(&canvas_);
+    auto* frame = new ui::tKAchelFormFrame(images_, form);
+    form->setGeometry(20, 44, 390, 300);
+    frame->SetTitle("Willkommen bei Kavalonix");
+    frame->SetCloseAction([] {});
+    frame->SetMaximiseAction([] {});
+    frame->SetMinimiseAction([] {});
+    auto* label = new ui::TkxHTMLLabel(opener_, std::make_shared<NoPictures>(), form);
+    label->Settings().SetWordWrap(true);
+    label->Settings().Font = {"Tahoma", 9};
+    label->setGeometry(22, 38, 346, 10);
+    label->SetHTMLText(kWelcome);
+    label->LayOutNow();  // sizes its height to the text
+    int y = label->geometry().bottom() + 18;
+
+    auto* progress_text = new QLabel(
+        "\xC3\x9C"
+        "bertragung: 62 %",
+        form);
+    progress_text->setFont(ui::StandardFont());
+    progress_text->move(22, y);
+    progress_text->adjustSize();
+    auto* progress = new ui::tKachelProgressBar(images_, form);
+    progress->setGeometry(130, y + 2, 238, 11);
+    progress->SetPercent(62);
+    progress->SetActive(true);
+    y += 26;
+
+    auto* remember = new ui::tKachelGrafikCheckBox(images_, group_, form);
+    remember->SetImageSet(2001);
+    remember->SetChecked(true);
+    remember->move(22, y);
+    auto* remember_text = new QLabel("Sitzung aufzeichnen", form);
+    remember_text->setFont(ui::StandardFont());
+    remember_text->move(42, y);
+    remember_text->adjustSize();
+    y += 30;
+
+    auto* ok = new ui::tKachelGrafikCheckBox(images_, group_, form);
+    ok->SetImageSet(2005);
+    auto* connect = new ui::tKachelGrafikCheckBox(images_, group_, form);
+    connect->SetImageSet(2006);
+    connect->SetChecked(true);
+    connect->move(390 - 22 - connect->width(), y);
+    ok->move(connect->x() - 8 - ok->width(), y);
+    form->resize(390, y + connect->height() + 18);
+  }
+
+  int Buttons(int y) {
+    Caption(
+        "Schaltfl\xC3\xA4"
+        "chen",
+        kColumn, y);
+    y += 20;
+    int i = 0;
+    for (int id = 3001; id <= 3034; ++id) {
+      if (!uikit::ButtonImageSet(id)) continue;
+      auto* button = new ui::TKachelGrafikButton(images_, &canvas_);
+      button->SetImageSet(id);
+      button->move(kColumn + (i % 17) * 23, y + (i / 17) * 22);
+      if (id == 3014 || id == 3030) button->SetDown(true);
+      if (id == 3034) button->setEnabled(false);
+      if (id == 3016) Hover(button);
+      ++i;
+    }
+    return y + 2 * 22 + 10;
+  }
+
+  int CheckBoxes(int y) {
+    Caption("Kontrollk\xC3\xA4stchen", kColumn, y);
+    y += 20;
+    int x = kColumn;
+    for (int id = 2001; id <= 2004; ++id) {
+      for (int state = 0; state < 4; ++state) {
+        auto* box = new ui::tKachelGrafikCheckBox(images_, group_, &canvas_);
+        box->SetImageSet(id);
+        box->SetChecked(state % 2 == 1);
+        box->setEnabled(state < 2);
+        box->move(x, y);
+        x += box->width() + 5;
+      }
+      x += 12;
+    }
+    y += 22;
+    x = kColumn;
+    for (const int id : {2005, 2006}) {
+      for (int state = 0; state < (id == 2006 ? 3 : 2); ++state) {
+        auto* box = new ui::tKachelGrafikCheckBox(images_, group_, &canvas_);
+        box->SetImageSet(id);
+        box->SetChecked(state == 1);
+        box->setEnabled(state < 2);
+        box->move(x, y);
+        x += box->width() + 6;
+      }
+    }
+    return y + 30;
+  }
+
+  int DoubleButtons(int y) {
+    Caption(
+        "Doppelschaltfl\xC3\xA4"
+        "chen",
+        kColumn, y);
+    y += 20;
+    int x = kColumn;
+    for (int id = 4001; id <= 4009; ++id) {
+      auto* button = new ui::tKachelGrafikDoubleButton(images_, group_, &canvas_);
+      button->SetDoubleImageSet(id);
+      button->SetChecked(id == 4002 || id == 4003 || id == 4006);
+      button->SetAttention(id == 4006);
+      button->SetPanelTicks(20);
+      button->setEnabled(id != 4009);
+      button->move(x, y);
+      x += button->width() + 6;
+    }
+    return y + 28;
+  }
+
+  int SlidersAndBars(int y) {
+    Caption("Regler und Fortschritt", kColumn, y);
+    y += 22;
+    auto* slider = new ui::TKachelGrafikSlider(images_, &canvas_);
+    slider->setGeometry(kColumn, y, 180, 11);
+    slider->SetValue(6);
+    auto* steps = new ui::TKachelGrafikSlider2(images_, &canvas_);
+    steps->setGeometry(kColumn + 200, y, 180, 11);
+    steps->SetValue(5);
+    y += 20;
+    auto* off = new ui::TKachelGrafikSlider(images_, &canvas_);
+    off->setGeometry(kColumn, y, 180, 11);
+    off->setEnabled(false);
+    int x = kColumn + 200;
+    for (const int percent : {0, 40, 100}) {
+      auto* bar = new ui::tKachelProgressBar(images_, &canvas_);
+      bar->setGeometry(x, y, 56, 11);
+      bar->SetPercent(percent);
+      x += 62;
+    }
+    return y + 24;
+  }
+
+  void Glyphs(int y) {
+    Caption("Glyphen, Hautfarben, Zeiger", kColumn, y);
+    y += 20;
+    auto* strip = new ui::TKachelImage(images_, &canvas_);
+    strip->SetAnchor(uikit::kFramePieces.title_bar.anchor);
+    strip->setGeometry(kColumn, y, 380, 24);
+    strip->OnAfterPaint = [this](QPainter& painter) {
+      DrawGlyphs(painter, "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ #'*,-./<>\\^", QPoint(6, 8));
+    };
+    y += 32;
+    for (int n = 0; n < uikit::kSkinColourCount; ++n) {
+      const uikit::Rgb colour = uikit::SkinColour(images_.Atlas(), n);
+      auto* swatch = new QWidget(&canvas_);
+      swatch->setGeometry(kColumn + n * 26, y, 20, 20);
+      swatch->setStyleSheet(QString("background: rgb(%1, %2, %3); border-radius: 3px")
+                                .arg(colour.red)
+                                .arg(colour.green)
+                                .arg(colour.blue));
+    }
+    // The pointing arrow as a shaped window cut from its image.
+    auto* arrow = new ui::TKachelImage(images_, &canvas_);
+    arrow->SetAnchor(uikit::kPointingArrow.anchor);
+    arrow->move(kColumn + 9 * 26 + 12, y - 2);
+    QRegion shape;
+    for (const uikit::Rect& run :
+         uikit::ShapeFromImage(images_.Atlas(), uikit::kPointingArrow.anchor).runs) {
+      shape += QRect(run.left, run.top, run.right - run.left, run.bottom - run.top);
+    }
+    arrow->setMask(shape);
+  }
+
+  ui::SkinImages& images_;
+  ui::MetalPanel canvas_;
+  uikit::CheckBoxGroup group_;
+  ui::DesktopLinkOpener opener_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output.png>\n", argv[0]);
+    return 2;
+  }
+  QApplication app(argc, argv);
+  ui::SkinImages images(uikit::BuiltInSkinSheet());
+  Gallery gallery(images);
+  gallery.Canvas().show();
+  QApplication::processEvents();
+  if (!gallery.Canvas().grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+    std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
