@@ -63,6 +63,13 @@ TEST(LinuxLocalSystemData, ReadsThisMachineIntoValuesOfTheRightShape) {
       EXPECT_TRUE(adapter.dhcp_servers.empty());
     }
   }
+  const TFileInfo shell = data.FileInfo("/bin/sh");
+  EXPECT_TRUE(shell.exists);
+  EXPECT_FALSE(shell.type_name.empty());
+  if (std::filesystem::exists("/var/lib/dpkg/status")) {
+    EXPECT_FALSE(shell.product_name.empty());
+    EXPECT_FALSE(shell.product_version.empty());
+  }
   // Read once: the second call gives the same kept values.
   EXPECT_EQ(&data.NetworkAdapters(), &data.NetworkAdapters());
   EXPECT_EQ(&data.Memory(), &data.Memory());
@@ -123,6 +130,13 @@ TEST_F(LinuxLocalSystemDataInFolder, DescribesFilesByTheirHeader) {
   elf[16] = 3;  // shared object
   Put("/usr/bin/prog", elf);
   Put("/usr/bin/script.sh", "#!/bin/sh\n");
+  // dpkg names the file in its pre-/usr form.
+  Put("/var/lib/dpkg/info/other.list", "/usr/bin/other\n");
+  Put("/var/lib/dpkg/info/progs:amd64.list", "/.\n/bin\n/bin/prog\n");
+  Put("/var/lib/dpkg/status",
+      "Package: progs\nStatus: install ok installed\nMaintainer: Anna <a@example.org>\n"
+      "Version: 1.2-3\nDescription: useful programs\n more text\n"
+      "Homepage: https://example.org\n\nPackage: other\nVersion: 9\n");
 
   const TFileInfo prog = data_.FileInfo("/usr/bin/prog");
   EXPECT_TRUE(prog.exists);
@@ -131,6 +145,13 @@ TEST_F(LinuxLocalSystemDataInFolder, DescribesFilesByTheirHeader) {
   EXPECT_EQ(prog.path, "/usr/bin/prog");
   EXPECT_EQ(prog.size, 64u);
   EXPECT_EQ(prog.type_name, "ELF-Programm oder -Bibliothek (64 Bit)");
+  EXPECT_EQ(prog.product_name, "progs");
+  EXPECT_EQ(prog.product_version, "1.2-3");
+  EXPECT_EQ(prog.file_version, "1.2-3");
+  EXPECT_EQ(prog.company_name, "Anna <a@example.org>");
+  EXPECT_EQ(prog.file_description, "useful programs");
+  EXPECT_EQ(prog.comments, "https://example.org");
+  EXPECT_EQ(data_.FileInfo("/usr/bin/script.sh").product_name, "");
   EXPECT_EQ(data_.FileInfo("/usr/bin/script.sh").type_name, "Skript");
   EXPECT_FALSE(data_.FileInfo("/usr/bin/none").exists);
   EXPECT_FALSE(data_.FileInfo("/usr/bin").exists);

@@ -64,6 +64,21 @@ TEST(SystemFileParsers, ReadNameServersGatewaysAndLeases) {
   EXPECT_EQ(DhclientLeaseServer(dhclient, "wlan0"), std::nullopt);
 }
 
+TEST(SystemFileParsers, FindPackagesInDpkgsFiles) {
+  const std::string status =
+      "Package: a\nVersion: 1\nDescription: first\n long text\n\n"
+      "Package: b\r\nMaintainer: M\r\nVersion: 2:1.0\r\n\r\n";
+  const std::optional<PackageFacts> b = DpkgPackageFacts(status, "b");
+  ASSERT_TRUE(b.has_value());
+  EXPECT_EQ(b->version, "2:1.0");
+  EXPECT_EQ(b->maintainer, "M");
+  EXPECT_EQ(DpkgPackageFacts(status, "a")->summary, "first");
+  EXPECT_EQ(DpkgPackageFacts(status, "c"), std::nullopt);
+
+  EXPECT_TRUE(FileListHolds("/.\n/usr/bin/x\n", "/usr/bin/x"));
+  EXPECT_FALSE(FileListHolds("/.\n/usr/bin/xy\n", "/usr/bin/x"));
+}
+
 TEST(ProxyFromUrl, TakesHostAndPortOfTheUrl) {
   struct Case {
     const char* url;

@@ -32,6 +32,11 @@ constexpr std::size_t kMaxSystemFile = 64 * 1024;
 constexpr std::size_t kMaxLeaseFile = 256 * 1024;
 // A folder listed while looking for lease files or products is not read beyond this.
 constexpr std::size_t kMaxFolderEntries = 1024;
+// dpkg's status file of a full desktop is a few megabytes, a package's file list rarely more
+// than one; a system with more packages than this is not searched further.
+constexpr std::size_t kMaxPackageStatus = 32 * 1024 * 1024;
+constexpr std::size_t kMaxPackageFileList = 8 * 1024 * 1024;
+constexpr std::size_t kMaxPackages = 65536;
 
 constexpr std::array<const char*, 3> kSystemFolders = {"/usr/bin", "/usr/sbin", "/usr/lib"};
 constexpr const char* kProductsFolder = "/opt";
@@ -285,7 +290,47 @@ TFileInfo LinuxLocalSystemData::FileInfo(const std::string& path) {
   info.path = path;
   info.size = static_cast<std::uint64_t>(status.st_size);
   info.type_name = FileTypeName(ReadFileHead(UnderRoot(path), 64).value_or(""));
+  AddPackageFacts(info);
   return info;
+}
+
+std::string LinuxLocalSystemData::OwningPackage(const std::string& path) const {
+  // Since the merge of /bin into /usr/bin a file list may name either form of the path.
+  const std::string other_form =
+      path.compare(0, 5, "/usr/") == 0 ? path.substr(4) : "/usr" + path;
+  std::error_code error;
+  std::filesystem::directory_iterator entries(UnderRoot("/var/lib/dpkg/info"), error);
+  std::size_t seen = 0;
+  for (; !error && entries != std::filesystem::directory_iterator() && seen < kMaxPackages;
+       entries.increment(error), ++seen) {
+    const std::filesystem::path& list_path = entries->path();
+    if (list_path.extension() != ".list") continue;
+    const std::optional<std::string> list = ReadFileHead(list_path, kMaxPackageFileList);
+    if (list && (FileListHolds(*list, path) || FileListHolds(*list, other_form))) {
+      const std::string name = list_path.stem().string();
+      return name.substr(0, name.find(':'));  // without an architecture qualifier
+    }
+  }
+  return {};
+}
+
+// Linux files carry no version resource; the package that installed the file says the most
+// about it: its name and version, its maintainer, summary and home page.
+void LinuxLocalSystemData::AddPackageFacts(TFileInfo& info) {
+  const std::string package = OwningPackage(info.path);
+  if (package.empty()) return;
+  if (!package_status_) {
+    package_status_ =
+        ReadFileHead(UnderRoot("/var/lib/dpkg/status"), kMaxPackageStatus).value_or("");
+  }
+  const std::optional<PackageFacts> facts = DpkgPackageFacts(*package_status_, package);
+  info.product_name = package;
+  if (!facts) return;
+  info.product_version = facts->version;
+  info.file_version = facts->version;
+  info.company_name = facts->maintainer;
+  info.file_description = facts->summary;
+  info.comments = facts->homepage;
 }
 
 std::string LinuxLocalSystemData::FindInSystemFolders(const std::string& file_name) const {

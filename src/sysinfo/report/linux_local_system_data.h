@@ -11,7 +11,8 @@
 // - network adapters: getifaddrs(3) without loopback, the driver under /sys/class/net, DNS
 //   servers from /etc/resolv.conf, gateways from /proc/net/route, DHCP from the lease files of
 //   systemd-networkd, NetworkManager and dhclient; WINS is kNotOnLinux;
-// - files: stat(2) and the ELF header; FindFiles looks in /usr/bin, /usr/sbin, /usr/lib and the
+// - files: stat(2), the ELF header, and the package that installed the file from dpkg's file
+//   lists and status file (/var/lib/dpkg); FindFiles looks in /usr/bin, /usr/sbin, /usr/lib and the
 //   product folders under /opt.
 // Every file is read through ReadFileHead, so no source can stall or flood a report.
 
@@ -45,6 +46,8 @@ class LinuxLocalSystemData final : public TLocalSystemData {
   std::filesystem::path UnderRoot(const std::string& absolute_path) const;
   std::string FindInSystemFolders(const std::string& file_name) const;
   std::string LeaseDhcpServer(const std::string& interface_name, int index) const;
+  std::string OwningPackage(const std::string& path) const;
+  void AddPackageFacts(TFileInfo& info);
 
   const sysutil::SystemFacts& facts_;
   log::EnvironmentLookup environment_;
@@ -57,6 +60,7 @@ class LinuxLocalSystemData final : public TLocalSystemData {
   std::optional<TBios> bios_;
   std::optional<TProxy> proxy_;
   std::optional<std::vector<TNetworkAdapter>> adapters_;
+  std::optional<std::string> package_status_;
 };
 
 }  // namespace kx::sysinfo

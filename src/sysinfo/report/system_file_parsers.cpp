@@ -141,6 +141,43 @@ std::optional<std::string> DhclientLeaseServer(std::string_view text,
   return server;
 }
 
+std::optional<PackageFacts> DpkgPackageFacts(std::string_view status, std::string_view package) {
+  std::optional<PackageFacts> found;
+  bool in_package = false;
+  ForEachLine(status, [&](std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) {
+      in_package = false;
+      return;
+    }
+    const std::size_t colon = line.find(':');
+    if (line.front() == ' ' || colon == std::string_view::npos) return;  // a continuation line
+    const std::string_view key = line.substr(0, colon);
+    const std::string value(foundation::TrimBlanks(line.substr(colon + 1)));
+    if (key == "Package") {
+      in_package = !found && value == package;
+      if (in_package) found.emplace();
+    } else if (in_package && key == "Version") {
+      found->version = value;
+    } else if (in_package && key == "Maintainer") {
+      found->maintainer = value;
+    } else if (in_package && key == "Description") {
+      found->summary = value;
+    } else if (in_package && key == "Homepage") {
+      found->homepage = value;
+    }
+  });
+  return found;
+}
+
+bool FileListHolds(std::string_view list, std::string_view path) {
+  bool holds = false;
+  ForEachLine(list, [&](std::string_view line) {
+    if (!holds && line == path) holds = true;
+  });
+  return holds;
+}
+
 TProxy ProxyFromUrl(std::string_view url) {
   std::string_view rest = foundation::TrimBlanks(url);
   if (const std::size_t scheme = rest.find("://"); scheme != std::string_view::npos) {

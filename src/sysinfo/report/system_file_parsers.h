@@ -34,6 +34,20 @@ std::optional<std::string> KeyValueLeaseServer(std::string_view text);
 std::optional<std::string> DhclientLeaseServer(std::string_view text,
                                                std::string_view interface_name);
 
+// What dpkg's status file says about an installed package.
+struct PackageFacts {
+  std::string version;
+  std::string maintainer;
+  std::string summary;  // the first line of the description
+  std::string homepage;
+};
+
+// The stanza of a package in /var/lib/dpkg/status, or nothing when it is not there.
+std::optional<PackageFacts> DpkgPackageFacts(std::string_view status, std::string_view package);
+
+// Whether a dpkg file list (/var/lib/dpkg/info/<package>.list) has a line equal to path.
+bool FileListHolds(std::string_view list, std::string_view path);
+
 // A proxy from a proxy URL of the environment ("http://user:pw@proxy.example:3128/"): the host,
 // the port (0 when missing or not a number) and enabled when there is a host.
 TProxy ProxyFromUrl(std::string_view url);
