@@ -124,7 +124,7 @@ TEST(ReportTemplateModel, ReadsTemplatesWrittenByHand) {
       " <node cap='$cap_sys$' exp='TRUE'>text<osn/><syn cap=\"$cap_syn$\"></syn>"
       "<etr val=\"&#65;&amp;\"/><rgi cap=\"r\" rgk=\"k\"/><fi cap=\"f\" path=\"p\"><fi_fn/></fi>"
       "<mpt/><nwa><na_ip cap=\"$cap_na_ip$\"/></nwa></node>\n"
-      " <node cap=\"Eigene\"></node>\n"
+      " <node cap='Eigene \"x\"'><osn cap='\"q\"'/></node>\n"
       "</sitmp>");
   ASSERT_EQ(model.Sections().size(), 2u);
   const TemplateSection& system = model.Sections()[0];
@@ -141,6 +141,8 @@ TEST(ReportTemplateModel, ReadsTemplatesWrittenByHand) {
   EXPECT_EQ(system.items[4].kind, TemplateItemKind::kFile);
   EXPECT_EQ(system.items[5].tag_text, "na_ip cap=\"$cap_na_ip$\"");
   EXPECT_TRUE(model.Sections()[1].renamable);
+  EXPECT_EQ(model.Sections()[1].caption, "Eigene \"x\"");
+  EXPECT_EQ(model.Sections()[1].items[0].tag_text, "osn cap=\"&quot;q&quot;\"");
   EXPECT_FALSE(model.Sections()[1].expanded);
 }
 

@@ -198,8 +198,8 @@ void ReportTemplateModel::Read(std::string_view text) {
       const TkxXMLElement& element = root.Child(i);
       TemplateSection& section = sections.emplace_back();
       const TkxXMLAttribute* cap = element.FindAttribute("cap");
-      section.written_caption = cap != nullptr ? cap->value : element.Name();
-      section.caption = CaptionDisplayText(DecodeText(section.written_caption));
+      section.caption_as_read = cap != nullptr ? DecodeText(cap->value) : element.Name();
+      section.caption = CaptionDisplayText(section.caption_as_read);
       section.tag_text = element.Text();
       section.renamable = section.tag_text.find("cap=\"$cap_") == std::string::npos;
       section.expanded = config::EqualsNoCase(RawAttribute(element, "exp"), "true");
@@ -214,12 +214,10 @@ std::string ReportTemplateModel::Write() const {
   std::vector<std::string> lines = {"<?xml version=\"1.0\"?>",
                                     "<!DOCTYPE sitmp SYSTEM \"sysinfokunde.dtd\">", "<sitmp>"};
   for (const TemplateSection& section : sections_) {
-    const bool unchanged = !section.written_caption.empty() &&
-                           CaptionDisplayText(DecodeText(section.written_caption)) ==
-                               section.caption;
-    const std::string caption = unchanged
-                                    ? section.written_caption
-                                    : EscapeReportText(CaptionForDisplayText(section.caption));
+    const bool unchanged = !section.caption_as_read.empty() &&
+                           CaptionDisplayText(section.caption_as_read) == section.caption;
+    const std::string caption = EscapeReportText(
+        unchanged ? section.caption_as_read : CaptionForDisplayText(section.caption));
     lines.push_back("\t<node cap=\"" + caption + "\" exp=\"" +
                     (section.expanded ? "true" : "false") + "\">");
     const bool network = section.IsNetworkSection();

@@ -5,7 +5,7 @@
 // item. docs/system-report.md shows the written form.
 //
 // Reading keeps what it needs to write an unchanged template back byte for byte: the tag texts
-// as written, and each section's caption as written. Field texts are decoded when read and
+// as written, and each section's caption as read (which of several keys it used). Field texts are decoded when read and
 // escaped when written, so any text the user types survives the round trip.
 // Plain model, no window; one thread.
 
@@ -30,7 +30,7 @@ struct TemplateItem {
 
 struct TemplateSection {
   std::string caption;          // the display text
-  std::string written_caption;  // the caption as read; written back while caption is unchanged
+  std::string caption_as_read;  // decoded; written back while caption is unchanged
   std::string tag_text;         // the opening tag it came from, `node cap="$cap_nwk$"`
   bool renamable = true;        // false for the sections of the catalogue's captions
   bool expanded = true;

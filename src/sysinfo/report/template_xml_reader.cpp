@@ -133,6 +133,13 @@ class Tokenizer {
           ++position_;
           break;
         }
+        // A double quote inside single quotes is kept as its entity, so that the value can
+        // be written back between double quotes.
+        if (c == '\'' && text_[position_] == '"') {
+          value += "&quot;";
+          ++position_;
+          continue;
+        }
         value += text_[position_++];
       }
       state_ = State::kInTag;

@@ -4,7 +4,7 @@
 // the XML declaration and the document type are skipped. Attribute values keep the bytes written
 // between their quotes (entities are not decoded here), so an element's Text() is its opening
 // tag as written and writing it back changes nothing; a doubled quote inside a value belongs to
-// the value. An end tag or "/>" ends the current element whatever its name.
+// the value, and a double quote inside single quotes is kept as "&quot;". An end tag or "/>" ends the current element whatever its name.
 //
 // A template comes from a file the user picks or from settings: its size and nesting are
 // capped. Pure text work; any thread.
