@@ -5,6 +5,7 @@
 #include "fake_local_system_data.h"
 #include "sysinfo/report/caption_table.h"
 #include "sysinfo/report/kx_xml_sys_info_handler_berater.h"
+#include "sysinfo/report/report_writer.h"
 
 namespace kx::sysinfo {
 namespace {
@@ -189,6 +190,19 @@ TEST(MakeReport, KeepsWhatWasWrittenBeforeASyntaxError) {
   EXPECT_EQ(made.log, Lines{"kxXMLSysInfoErrorHandler:<tab>Line:2 Col: 14 Msg: Mismatched closing "
                             "tag - sitmp - should be node"});
   EXPECT_EQ(Make("", data).log, Lines{"kxXMLSysInfoErrorHandler:<tab>#4"});
+}
+
+TEST(MakeReport, StopsGrowingAtItsSizeLimit) {
+  FakeLocalSystemData data;
+  data.adapters.resize(2000);
+  std::string body = "<sitmp><nwa>";
+  for (int i = 0; i < 100; ++i) body += "<etr cap=\"c\" val=\"" + std::string(20, 'v') + "\"/>";
+  body += "</nwa></sitmp>";
+  const Made made = Make(body, data);
+  EXPECT_LE(made.report.size(), kMaxReportSize);
+  EXPECT_EQ(made.report.substr(made.report.size() - 2), "\r\n");
+  EXPECT_EQ(made.log, std::vector<std::string>{"kxXMLSysInfoErrorHandler:<tab>Report larger than "
+                                               "4194304 bytes, the rest is left out"});
 }
 
 TEST(ReplaceCaptionKey, ReplacesTheFirstKnownKeyEverywhere) {

@@ -31,6 +31,8 @@ class TkxXMLSysInfoHandlerKunde final : public TkxXMLSysInfoHandler {
 
   // The report written so far.
   const std::string& Report() const { return writer_.Text(); }
+  // Whether lines were left out at kMaxReportSize.
+  bool ReportTruncated() const { return writer_.Truncated(); }
 
  private:
   enum class Collecting { kNothing, kAdapterGroup, kFileGroup };

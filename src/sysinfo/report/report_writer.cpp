@@ -38,6 +38,10 @@ void ReportWriter::Entry(std::string_view caption, std::string_view value) {
 }
 
 void ReportWriter::Line(const std::string& line) {
+  if (text_.size() + line.size() + 2 > kMaxReportSize) {
+    truncated_ = true;
+    return;
+  }
   text_ += line;
   text_ += "\r\n";
 }

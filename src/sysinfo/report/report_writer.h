@@ -9,11 +9,16 @@
 //   </node>
 //   </syi>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kx::sysinfo {
+
+// A template that repeats groups over many adapters or files could make a report without end;
+// lines beyond this size are left out.
+inline constexpr std::size_t kMaxReportSize = 4 * 1024 * 1024;
 
 // "&", "<", ">", "\"" and "'" as "&amp;", "&lt;", "&gt;", "&quot;" and "&apos;".
 std::string EscapeReportText(std::string_view text);
@@ -27,11 +32,14 @@ class ReportWriter {
   void Entry(std::string_view caption, std::string_view value);
 
   const std::string& Text() const { return text_; }
+  // Whether a line was left out for the size limit.
+  bool Truncated() const { return truncated_; }
 
  private:
   void Line(const std::string& line);
 
   std::string text_;
+  bool truncated_ = false;
 };
 
 }  // namespace kx::sysinfo
