@@ -15,7 +15,7 @@ struct FakeLocalSystemData final : TLocalSystemData {
   TBios bios{"SeaBIOS", "04/01/2014", "1.16"};
   TProxy proxy{"proxy.example", 3128, true};
   std::vector<TNetworkAdapter> adapters;
-  std::map<std::string, std::vector<std::string>> found_files;  // spec -> paths
+  std::map<std::string, std::vector<std::string>> found_files;  // pattern -> paths
   std::map<std::string, TFileInfo> files;                         // path -> information
 
   const TProcessor& Processor() override { return processor; }
@@ -28,8 +28,8 @@ struct FakeLocalSystemData final : TLocalSystemData {
     const auto found = files.find(path);
     return found == files.end() ? TFileInfo{} : found->second;
   }
-  std::vector<std::string> FindFiles(const std::string& spec) override {
-    const auto found = found_files.find(spec);
+  std::vector<std::string> FindFiles(const std::string& pattern) override {
+    const auto found = found_files.find(pattern);
     return found == found_files.end() ? std::vector<std::string>{""} : found->second;
   }
 };

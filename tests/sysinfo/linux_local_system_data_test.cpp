@@ -103,7 +103,7 @@ TEST_F(LinuxLocalSystemDataInFolder, FindsFilesBySystemFolderProductOrEveryProdu
   Put("/opt/alpha/bin/app");
   Put("/opt/gamma/readme");
   struct Case {
-    const char* spec;
+    const char* pattern;
     Strings files;
   };
   for (const Case& c : {
@@ -118,7 +118,7 @@ TEST_F(LinuxLocalSystemDataInFolder, FindsFilesBySystemFolderProductOrEveryProdu
            {"../etc/passwd", {""}},
            {"", {""}},
        }) {
-    EXPECT_EQ(data_.FindFiles(c.spec), c.files) << c.spec;
+    EXPECT_EQ(data_.FindFiles(c.pattern), c.files) << c.pattern;
   }
 }
 

@@ -342,14 +342,14 @@ std::string LinuxLocalSystemData::FindInSystemFolders(const std::string& file_na
   return {};
 }
 
-std::vector<std::string> LinuxLocalSystemData::FindFiles(const std::string& spec) {
-  if (spec.empty() || HasParentStep(spec)) return {""};
-  if (spec.front() == '/') return {spec};
-  const std::size_t slash = spec.find('/');
-  if (slash == std::string::npos) return {FindInSystemFolders(spec)};
+std::vector<std::string> LinuxLocalSystemData::FindFiles(const std::string& pattern) {
+  if (pattern.empty() || HasParentStep(pattern)) return {""};
+  if (pattern.front() == '/') return {pattern};
+  const std::size_t slash = pattern.find('/');
+  if (slash == std::string::npos) return {FindInSystemFolders(pattern)};
 
-  const std::string product = spec.substr(0, slash);
-  const std::string file_name = spec.substr(slash + 1);
+  const std::string product = pattern.substr(0, slash);
+  const std::string file_name = pattern.substr(slash + 1);
   const auto in_product = [&](const std::string& name) -> std::string {
     const std::string candidate = std::string(kProductsFolder) + "/" + name + "/" + file_name;
     std::error_code error;

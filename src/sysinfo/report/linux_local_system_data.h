@@ -39,7 +39,7 @@ class LinuxLocalSystemData final : public TLocalSystemData {
   const TProxy& Proxy() override;
   const std::vector<TNetworkAdapter>& NetworkAdapters() override;
   TFileInfo FileInfo(const std::string& path) override;
-  std::vector<std::string> FindFiles(const std::string& spec) override;
+  std::vector<std::string> FindFiles(const std::string& pattern) override;
 
  private:
   std::optional<std::string> ReadText(const std::string& absolute_path) const;

@@ -115,9 +115,9 @@ class TLocalSystemData {
   // Information about the file at an absolute path.
   virtual TFileInfo FileInfo(const std::string& path) = 0;
 
-  // The files a file specification names (docs/system-report.md gives the grammar): full paths,
+  // The files a file pattern names (docs/system-report.md gives the grammar): full paths,
   // never an empty list; an entry is empty when nothing was found for it.
-  virtual std::vector<std::string> FindFiles(const std::string& spec) = 0;
+  virtual std::vector<std::string> FindFiles(const std::string& pattern) = 0;
 };
 
 }  // namespace kx::sysinfo
