@@ -63,12 +63,12 @@ TEST(LinuxLocalSystemData, ReadsThisMachineIntoValuesOfTheRightShape) {
       EXPECT_TRUE(adapter.dhcp_servers.empty());
     }
   }
-  const TFileInfo shell = data.FileInfo("/bin/sh");
-  EXPECT_TRUE(shell.exists);
-  EXPECT_FALSE(shell.type_name.empty());
+  const TFileInfo ls = data.FileInfo("/bin/ls");
+  EXPECT_TRUE(ls.exists);
+  EXPECT_EQ(ls.type_name.rfind("ELF", 0), 0u) << ls.type_name;
   if (std::filesystem::exists("/var/lib/dpkg/status")) {
-    EXPECT_FALSE(shell.product_name.empty());
-    EXPECT_FALSE(shell.product_version.empty());
+    EXPECT_FALSE(ls.product_name.empty());
+    EXPECT_FALSE(ls.product_version.empty());
   }
   // Read once: the second call gives the same kept values.
   EXPECT_EQ(&data.NetworkAdapters(), &data.NetworkAdapters());

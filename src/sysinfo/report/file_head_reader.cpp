@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/unique_fd.h"
@@ -17,16 +18,18 @@ std::optional<std::string> ReadFileHead(const std::filesystem::path& path, std::
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
 
-  std::string content(max_bytes, '\0');
-  std::size_t used = 0;
-  while (used < content.size()) {
-    const ssize_t got = ::read(fd.Get(), content.data() + used, content.size() - used);
+  // Read in pieces rather than into a buffer of the limit's size: most files are far smaller
+  // than their limit, and /proc and /sys report no size to go by.
+  std::string content;
+  char buffer[16384];
+  while (content.size() < max_bytes) {
+    const std::size_t wanted = std::min(sizeof buffer, max_bytes - content.size());
+    const ssize_t got = ::read(fd.Get(), buffer, wanted);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) break;
-    used += static_cast<std::size_t>(got);
+    content.append(buffer, static_cast<std::size_t>(got));
   }
-  content.resize(used);
   return content;
 }
 

@@ -1,5 +1,6 @@
 #include "sysinfo/report/kx_xml_parser.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -176,15 +177,35 @@ bool TkxXMLParser::TestLiteral(std::string_view literal) {
 }
 
 bool TkxXMLParser::ReadUntil(std::string_view stops, std::string_view what, std::string& out) {
+  // Takes whole runs of ordinary bytes at once; a report of a megabyte is mostly such runs.
   for (;;) {
-    const char next = PeekChar();
-    if (next == '\0') {
+    std::size_t end = cursor_.position;
+    while (end < text_.size() && text_[end] != '\0' &&
+           stops.find(text_[end]) == std::string_view::npos) {
+      ++end;
+    }
+    const std::string_view run = text_.substr(cursor_.position, end - cursor_.position);
+    if (!run.empty()) {
+      out += run;
+      const std::size_t last_line_feed = run.rfind('\n');
+      if (last_line_feed == std::string_view::npos) {
+        cursor_.column += static_cast<std::int32_t>(run.size());
+      } else {
+        cursor_.line += static_cast<std::int32_t>(std::count(run.begin(), run.end(), '\n'));
+        cursor_.column = static_cast<std::int32_t>(run.size() - last_line_feed - 1);
+      }
+      cursor_.position = end;
+      cursor_.current = run.back();
+    }
+    if (end == text_.size()) {
       if (!what.empty()) {
         Fail("#1 End of file encountered in " + std::string(what) + " --> " + out);
       }
       return false;
     }
-    if (stops.find(next) != std::string_view::npos) return true;
+    if (text_[end] != '\0') return true;
+    // A NUL byte reads as a blank, which may itself be a stop.
+    if (stops.find(' ') != std::string_view::npos) return true;
     ReadChar();
     out += cursor_.current;
   }

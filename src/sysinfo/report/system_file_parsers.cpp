@@ -171,11 +171,17 @@ std::optional<PackageFacts> DpkgPackageFacts(std::string_view status, std::strin
 }
 
 bool FileListHolds(std::string_view list, std::string_view path) {
-  bool holds = false;
-  ForEachLine(list, [&](std::string_view line) {
-    if (!holds && line == path) holds = true;
-  });
-  return holds;
+  // A search for the text, then a check that it is a whole line: lists are searched by the
+  // hundred for one file, so this is the fast way.
+  if (path.empty()) return false;
+  for (std::size_t at = list.find(path); at != std::string_view::npos;
+       at = list.find(path, at + 1)) {
+    const std::size_t end = at + path.size();
+    if ((at == 0 || list[at - 1] == '\n') && (end == list.size() || list[end] == '\n')) {
+      return true;
+    }
+  }
+  return false;
 }
 
 TProxy ProxyFromUrl(std::string_view url) {
