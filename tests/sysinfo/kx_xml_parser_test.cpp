@@ -94,6 +94,7 @@ TEST(TkxXMLParser, StopsAtTheFirstErrorWithItsMessageAndPlace) {
       {"<a></b>", "fatal[Mismatched closing tag - b - should be a]@1:7"},
       {"</b>", "fatal[Mismatched closing tag - b - should be absent]@1:4"},
       {"<a>\n<b>\n<c/>", "fatal[Missing closing tag(s) - b, a]@3:4"},
+      {"<!-- x\ny -->\n<a>\n  te\0xt\n  </b>"s, "fatal[Mismatched closing tag - b - should be a]@5:6"},
       {"<!-- open", "fatal[#1 End of file encountered in comment -->  open]@1:9"},
       {"<![CDATA[x]", "fatal[#1 End of file encountered in character data --> x]]@1:11"},
       {"<a", "fatal[#1 End of file encountered in tag --> a]@1:2"},
