@@ -17,14 +17,14 @@ class Row : public TSObject {
  public:
   Row(std::string name, std::int32_t number) : name_(std::move(name)), number_(number) {}
   static std::unique_ptr<Row> CreateFromString(std::string_view text) {
-    TSFieldReader in(text, kSemicolon);
+    SFieldReader in(text, kSemicolon);
     std::string name = in.Text();
     const std::int32_t number = in.Int();
     in.Finish();
     return std::make_unique<Row>(std::move(name), number);
   }
   std::string SaveToString() const override {
-    return TSFieldWriter(kSemicolon).Text(name_).Int(number_).Finish();
+    return SFieldWriter(kSemicolon).Text(name_).Int(number_).Finish();
   }
 
  private:
@@ -33,7 +33,7 @@ class Row : public TSObject {
 };
 
 std::string MegabyteOfRows() {
-  TSList list(TSObjectClass::Of<Row>());
+  TSList list(SObjectFactory::Of<Row>());
   std::size_t size = 0;
   for (std::int32_t i = 0; size < (1 << 20); ++i) {
     auto row = std::make_unique<Row>("Sitzung \"" + std::to_string(i) + "\"; Raum", i);
@@ -46,14 +46,14 @@ std::string MegabyteOfRows() {
 void BM_ReadCountedList1MB(benchmark::State& state) {
   const std::string text = MegabyteOfRows();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(TSList::CreateFromCountedString(TSObjectClass::Of<Row>(), text));
+    benchmark::DoNotOptimize(TSList::CreateFromCountedString(SObjectFactory::Of<Row>(), text));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadCountedList1MB)->Unit(benchmark::kMillisecond);
 
 void BM_WriteCountedList1MB(benchmark::State& state) {
-  const TSList list = TSList::CreateFromCountedString(TSObjectClass::Of<Row>(), MegabyteOfRows());
+  const TSList list = TSList::CreateFromCountedString(SObjectFactory::Of<Row>(), MegabyteOfRows());
   std::size_t size = 0;
   for (auto _ : state) {
     const std::string text = list.SaveToCountedString();

@@ -15,7 +15,7 @@ namespace {
 
 using namespace kx;
 
-class Loopback : public mediation::THttpRpcDispatcher {
+class Loopback : public mediation::HttpRpcDispatcher {
  public:
   explicit Loopback(mediation_server::RpcServer& server) : server_(server) {}
   std::string Send(const std::string& url) override {

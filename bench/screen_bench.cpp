@@ -91,7 +91,7 @@ void ScanQuietFrame(benchmark::State& state) {
   SyntheticScreenSource screen(kW, kH);
   Desktop(screen);
   std::vector<PixelWord> previous = NeverFrame();
-  BasisShower shower;
+  tBasisShower shower;
   shower.Start(kW, kH, 32, 32);
   RowScan scan(clock);
   const ScanSettings settings{kUnlimited, kUnlimited, false, false};
@@ -113,7 +113,7 @@ void ScanChangedFrame(benchmark::State& state) {
   StillClock clock;
   SyntheticScreenSource screen(kW, kH);
   Desktop(screen);
-  BasisShower shower;
+  tBasisShower shower;
   std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -171,7 +171,7 @@ BENCHMARK(ConvertAllRows)->Unit(benchmark::kMillisecond);
 
 // One update holding the whole frame: coarse records, and with `fine` fine records as well.
 Bytes RowUpdate(const std::vector<PixelWord>& frame, bool fine) {
-  BasisShower shower;
+  tBasisShower shower;
   shower.BeginUpdate();
   shower.Start(kW, kH, 32, 32);
   shower.WriteRowPosition();
@@ -182,7 +182,7 @@ Bytes RowUpdate(const std::vector<PixelWord>& frame, bool fine) {
     shower.EncodeCoarse(y, cap, prev);
     if (fine) shower.EncodeFine(y, cap, prev);
   }
-  shower.WriteCursor(CursorData{1, 0, 0, 1, 1, {0}}, 0, 0, false);
+  shower.WriteCursor(tCursorData{1, 0, 0, 1, 1, {0}}, 0, 0, false);
   return *shower.FinishUpdate(false);
 }
 
@@ -203,7 +203,7 @@ void RowDecode(benchmark::State& state) {
   Desktop(screen);
   const Bytes update = RowUpdate(Words(screen), state.range(0) != 0);
   for (auto _ : state) {
-    BasicWatcher watcher;
+    tBasicWatcher watcher;
     if (watcher.ProcessUpdate(update) != UpdateError::kNone) state.SkipWithError("decode failed");
   }
   state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(kW) * kH / 1e6,
@@ -299,7 +299,7 @@ void BytesPerUpdate(benchmark::State& state) {
     SyntheticScreenSource screen(kW, kH);
     Desktop(screen);
     StillClock clock;
-    BasisShower shower;
+    tBasisShower shower;
     shower.Start(kW, kH, 32, 32);
     RowScan scan(clock);
     std::vector<PixelWord> previous = NeverFrame();
@@ -318,7 +318,7 @@ void BytesPerUpdate(benchmark::State& state) {
           while (scan.Run(shower, screen, kW, kH, previous, {},
                           {kUnlimited, kUnlimited, true, false}) != ScanStop::kComplete) {
           }
-          shower.WriteCursor(CursorData{1, 0, 0, 1, 1, {0}}, 0, 0, false);
+          shower.WriteCursor(tCursorData{1, 0, 0, 1, 1, {0}}, 0, 0, false);
           const Bytes update = *shower.FinishUpdate(false);
           bytes = method == kRowCoarse ? update.size() : Deflate1(update.data(), update.size());
           break;

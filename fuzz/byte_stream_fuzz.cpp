@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   // The first byte chooses the order of reads, one bit each.
   const std::uint8_t pattern = data[0];
-  tByteCursor in(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  ByteCursor in(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   try {
     for (int i = 0; in.Remaining() > 0; ++i) {
       if (pattern >> (i % 8) & 1) {

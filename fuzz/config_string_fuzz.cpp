@@ -31,7 +31,7 @@ void RoundTrip(std::string_view value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   static kx::config::TClientProgrammKonfig konfig(
-      kx::config::KonfigEnvironment{"fuzz", "Quiet harbour lamps drift slowly", {}});
+      kx::config::ConfigEnvironment{"fuzz", "Quiet harbour lamps drift slowly", {}});
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   switch (data[0] % 6) {
     case 0:

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const kx::foundation::EConvertError&) {
   }
   try {
-    const TRoleSet roles = RoleSetFromText(text);
+    const RoleSet roles = RoleSetFromText(text);
     if (RoleSetFromText(RoleSetToText(roles)) != roles) std::abort();
   } catch (const kx::foundation::EConvertError&) {
   }

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "mediation/rpc/response_codec.h"
+#include "mediation/rpc/http_rpc_response_codec.h"
 #include "mediation/rpc/rpc_exceptions.h"
 #include "mediation/rpc/rpc_records.h"
 

@@ -29,7 +29,7 @@ class Item : public TSObject {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const auto cls = TSObjectClass::Of<Item>();
+  const auto cls = SObjectFactory::Of<Item>();
   try {
     const TSList list = TSList::CreateFromCountedString(cls, text);
     if (list.CloneList().SaveToCountedString() != list.SaveToCountedString()) std::abort();

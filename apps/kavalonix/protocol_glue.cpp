@@ -19,7 +19,7 @@ constexpr char kNoServerText[] =
 
 }  // namespace
 
-ProtocolGlue::ProtocolGlue(mediation::TVMSProtClass protocol_class,
+ProtocolGlue::ProtocolGlue(mediation::ProtocolCreateFunction protocol_class,
                            config::TClientProgrammKonfig& konfig, const sysutil::SystemFacts& facts,
                            const platform::Clock& clock, ui::StatusWindow& window,
                            log::tFileLogger& logger, ExitTextSink set_exit_text)
@@ -35,7 +35,7 @@ ProtocolGlue::ProtocolGlue(mediation::TVMSProtClass protocol_class,
       crypto_(random_),
       start_screen_(window),
       login_panel_(&window),
-      authorization_registry_(mediation::TKXAuthorizationRegistry::Standard()) {}
+      authorization_registry_(mediation::KXAuthorizationRegistry::Standard()) {}
 
 ProtocolGlue::~ProtocolGlue() = default;
 
@@ -52,7 +52,7 @@ void ProtocolGlue::SetUpRpcRuntime() {
   runtime_ = std::make_unique<mediation::THttpRpcClientRuntime>(
       std::move(keys), *dispatcher_, crypto_, clock_,
       [this](std::string_view line) { logger_.Log(line); });
-  transport_ = std::make_unique<mediation::TClientRuntimeTransport>(*runtime_);
+  transport_ = std::make_unique<mediation::ClientRuntimeTransport>(*runtime_);
 }
 
 std::unique_ptr<startup::MediationProtocol> ProtocolGlue::CreateProtocol(
@@ -66,7 +66,7 @@ std::unique_ptr<startup::MediationProtocol> ProtocolGlue::CreateProtocol(
   }
   resolver_ = std::make_unique<net::tVMServerResolver>(urls);
 
-  const mediation::TProtocolDependencies dependencies{
+  const mediation::ProtocolDependencies dependencies{
       .transport = *transport_,
       .konfig = konfig_,
       .facts = facts_,

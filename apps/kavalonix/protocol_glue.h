@@ -39,9 +39,10 @@ class ProtocolGlue {
 
   // Every reference must outlive the glue and the protocol objects it creates; protocol_class
   // is the edition's class of protocol object.
-  ProtocolGlue(mediation::TVMSProtClass protocol_class, config::TClientProgrammKonfig& konfig,
-               const sysutil::SystemFacts& facts, const platform::Clock& clock,
-               ui::StatusWindow& window, log::tFileLogger& logger, ExitTextSink set_exit_text);
+  ProtocolGlue(mediation::ProtocolCreateFunction protocol_class,
+               config::TClientProgrammKonfig& konfig, const sysutil::SystemFacts& facts,
+               const platform::Clock& clock, ui::StatusWindow& window, log::tFileLogger& logger,
+               ExitTextSink set_exit_text);
   ~ProtocolGlue();
 
   // Prepares the HTTP client; the level it reaches (HttpContext::kLibraryLevel when usable).
@@ -66,7 +67,7 @@ class ProtocolGlue {
   const net::tAuthTicketStore& Tickets() const { return tickets_; }
 
  private:
-  const mediation::TVMSProtClass protocol_class_;
+  const mediation::ProtocolCreateFunction protocol_class_;
   config::TClientProgrammKonfig& konfig_;
   const sysutil::SystemFacts& facts_;
   const platform::Clock& clock_;
@@ -79,13 +80,13 @@ class ProtocolGlue {
   mediation::RpcCrypto crypto_;
   std::unique_ptr<mediation::THttpRpcClientRequestDispatcherWinInet> dispatcher_;
   std::unique_ptr<mediation::THttpRpcClientRuntime> runtime_;
-  std::unique_ptr<mediation::TClientRuntimeTransport> transport_;
+  std::unique_ptr<mediation::ClientRuntimeTransport> transport_;
   std::unique_ptr<net::tVMServerResolver> resolver_;
   net::tAuthTicketStore tickets_;
   ui::StatusStartScreen start_screen_;
   ui::QtLoginPanel login_panel_;
-  mediation::TKXAuthorizationRegistry authorization_registry_;
-  mediation::TKXPermissions permissions_;
+  mediation::KXAuthorizationRegistry authorization_registry_;
+  mediation::KXPermissions permissions_;
   mediation::tSMProt* protocol_ = nullptr;  // the start-up's object while it lives
 };
 

@@ -48,7 +48,7 @@ std::string RegistryPath(std::string_view root, std::int32_t contract_number) {
 
 }  // namespace
 
-TClientProgrammKonfig::TClientProgrammKonfig(KonfigEnvironment environment)
+TClientProgrammKonfig::TClientProgrammKonfig(ConfigEnvironment environment)
     : environment_(std::move(environment)) {
   ApplyDefaults();
 }
@@ -223,7 +223,7 @@ void TClientProgrammKonfig::ReloadSteps(int level) {
   SetRegistryPaths(Get(IntKey::vtnr));
   if (sources != nullptr) {
     TClientProgrammKonfig probe(
-        KonfigEnvironment{environment_.computer_name, environment_.kx64_key_text, {}});
+        ConfigEnvironment{environment_.computer_name, environment_.kx64_key_text, {}});
     probe.ApplyConfigString(static_cast<std::uint32_t>(level),
                             ProgramNameConfigString(sources->ProgramPath()), "program name");
     const std::int32_t contract = probe.Get(IntKey::vtnr);

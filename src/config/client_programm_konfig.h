@@ -44,7 +44,7 @@ using ConfigValue = std::variant<std::int32_t, bool, std::string>;
 // What a configuration object needs from outside. The pointers are not owned and must outlive
 // every object made with them; either may be null (then Reload reads only the built-in and
 // server strings, and StoreKey fails).
-struct KonfigEnvironment {
+struct ConfigEnvironment {
   std::string computer_name;  // default of bntl
   std::string kx64_key_text;  // key text of "kx64" values, from the deployment file
   LogSink log;                // may be empty
@@ -55,12 +55,12 @@ struct KonfigEnvironment {
 class TClientProgrammKonfig {
  public:
   // Sets every setting to its default; reads no source (call Reload(0) for that).
-  explicit TClientProgrammKonfig(KonfigEnvironment environment);
+  explicit TClientProgrammKonfig(ConfigEnvironment environment);
 
   TClientProgrammKonfig(const TClientProgrammKonfig&) = delete;
   TClientProgrammKonfig& operator=(const TClientProgrammKonfig&) = delete;
 
-  const KonfigEnvironment& Environment() const { return environment_; }
+  const ConfigEnvironment& Environment() const { return environment_; }
 
   // ---- Reading and setting by key ----
 
@@ -162,7 +162,7 @@ class TClientProgrammKonfig {
   bool StoreEntry(std::string_view key, std::string entry);
   void Log(const std::string& line) const;
 
-  KonfigEnvironment environment_;
+  ConfigEnvironment environment_;
 
   std::array<std::atomic<std::int32_t>, KeyCount<IntKey>()> ints_{};
   std::array<std::atomic<bool>, KeyCount<BoolKey>()> bools_{};

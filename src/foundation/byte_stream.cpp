@@ -28,14 +28,14 @@ void tByteStream::WriteText(std::string_view utf8) {
   bytes_ += bytes;
 }
 
-std::int32_t tByteCursor::ReadInteger() {
+std::int32_t ByteCursor::ReadInteger() {
   if (rest_.size() < 4) throw EParseException("byte stream ends inside an integer");
   const std::int32_t value = LoadLe32(rest_);
   rest_.remove_prefix(4);
   return value;
 }
 
-std::string tByteCursor::ReadText() {
+std::string ByteCursor::ReadText() {
   if (rest_.size() < 4) throw EParseException("byte stream ends inside a text length");
   const std::int32_t length = LoadLe32(rest_);
   if (length < 0 || static_cast<std::size_t>(length) > rest_.size() - 4) {

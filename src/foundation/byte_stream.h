@@ -1,7 +1,7 @@
 #pragma once
 // A little byte layout of 32-bit little-endian integers and length-prefixed texts.
 //
-// tByteStream appends; tByteCursor reads back within an end bound. Texts are UTF-8 in the
+// tByteStream appends; ByteCursor reads back within an end bound. Texts are UTF-8 in the
 // program and Windows-1252 in the bytes, with a 4-byte length before them and no
 // terminator.
 
@@ -23,10 +23,10 @@ class tByteStream {
   std::string bytes_;
 };
 
-class tByteCursor {
+class ByteCursor {
  public:
   // `bytes` must outlive the cursor; reading never goes past its end.
-  explicit tByteCursor(std::string_view bytes) : rest_(bytes) {}
+  explicit ByteCursor(std::string_view bytes) : rest_(bytes) {}
 
   // Each throws EParseException when the bytes end early or a text length is negative
   // or runs past the end; the cursor then stays where it was.

@@ -9,7 +9,7 @@
 
 namespace kx::foundation {
 
-class TIntStringMap : public TOrderedMap<std::int32_t, std::string> {
+class TIntStringMap : public OrderedMap<std::int32_t, std::string> {
  public:
   // The map text layout with decimal keys; throws EParseException for malformed text or
   // a key that is not a number.

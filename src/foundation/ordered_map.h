@@ -9,7 +9,7 @@
 namespace kx::foundation {
 
 template <class Key, class Value>
-class TOrderedMap {
+class OrderedMap {
  public:
   // Replaces the value of an existing key in place (the entry keeps its position) and
   // returns the previous value; otherwise appends and returns an empty value.
@@ -42,7 +42,7 @@ class TOrderedMap {
     return nullptr;
   }
   const Entry* FindEntry(const Key& key) const {
-    return const_cast<TOrderedMap*>(this)->FindEntry(key);
+    return const_cast<OrderedMap*>(this)->FindEntry(key);
   }
 
   std::vector<Entry> entries_;

@@ -6,43 +6,43 @@
 
 namespace kx::foundation {
 
-TSFieldWriter& TSFieldWriter::Text(std::string_view text) {
+SFieldWriter& SFieldWriter::Text(std::string_view text) {
   Append(QuoteField(text, separator_));
   return *this;
 }
 
-TSFieldWriter& TSFieldWriter::Int(std::int64_t value) {
+SFieldWriter& SFieldWriter::Int(std::int64_t value) {
   Append(IntToStr(value));
   return *this;
 }
 
-TSFieldWriter& TSFieldWriter::Bool(bool value) {
+SFieldWriter& SFieldWriter::Bool(bool value) {
   Append(value ? "1" : "0");
   return *this;
 }
 
-TSFieldWriter& TSFieldWriter::Object(const TSObject& object) { return Text(object.SaveToString()); }
+SFieldWriter& SFieldWriter::Object(const TSObject& object) { return Text(object.SaveToString()); }
 
-TSFieldWriter& TSFieldWriter::List(const TSList& list) { return Text(list.SaveToCountedString()); }
+SFieldWriter& SFieldWriter::List(const TSList& list) { return Text(list.SaveToCountedString()); }
 
-void TSFieldWriter::Append(std::string_view raw) {
+void SFieldWriter::Append(std::string_view raw) {
   if (!first_) out_ += separator_;
   first_ = false;
   out_ += raw;
 }
 
-std::string TSFieldReader::Text() {
+std::string SFieldReader::Text() {
   Token token = NextToken(text_, next_, separator_);
   next_ = token.end + 1;
   any_read_ = true;
   return std::move(token.text);
 }
 
-std::int32_t TSFieldReader::Int() { return StrToInt(Text()); }
+std::int32_t SFieldReader::Int() { return StrToInt(Text()); }
 
-bool TSFieldReader::Bool() { return Int() != 0; }
+bool SFieldReader::Bool() { return Int() != 0; }
 
-void TSFieldReader::Finish() const {
+void SFieldReader::Finish() const {
   const bool remains = any_read_ ? next_ <= text_.size() : !text_.empty();
   if (remains) throw EParseException("text remains after the last field");
 }

@@ -2,10 +2,10 @@
 // Field-by-field writing and reading of a TSObject descendant's text form.
 //
 //   std::string SaveToString() const override {
-//     return TSFieldWriter(kSemicolon).Text(name_).Int(port_).Bool(active_).Finish();
+//     return SFieldWriter(kSemicolon).Text(name_).Int(port_).Bool(active_).Finish();
 //   }
 //   static std::unique_ptr<TAddress> CreateFromString(std::string_view text) {
-//     TSFieldReader in(text, kSemicolon);
+//     SFieldReader in(text, kSemicolon);
 //     auto a = std::make_unique<TAddress>(in.Text(), in.Int(), in.Bool());
 //     in.Finish();
 //     return a;
@@ -24,18 +24,18 @@
 
 namespace kx::foundation {
 
-class TSFieldWriter {
+class SFieldWriter {
  public:
   // `separator` is the one-character separator of the object's text form.
-  explicit TSFieldWriter(std::string_view separator) : separator_(separator) {}
+  explicit SFieldWriter(std::string_view separator) : separator_(separator) {}
 
-  TSFieldWriter& Text(std::string_view text);
-  TSFieldWriter& Int(std::int64_t value);
-  TSFieldWriter& Bool(bool value);
+  SFieldWriter& Text(std::string_view text);
+  SFieldWriter& Int(std::int64_t value);
+  SFieldWriter& Bool(bool value);
   // A nested object's own text, quoted.
-  TSFieldWriter& Object(const TSObject& object);
+  SFieldWriter& Object(const TSObject& object);
   // A nested list's counted text, quoted.
-  TSFieldWriter& List(const TSList& list);
+  SFieldWriter& List(const TSList& list);
 
   std::string Finish() { return std::move(out_); }
 
@@ -47,10 +47,10 @@ class TSFieldWriter {
   bool first_ = true;
 };
 
-class TSFieldReader {
+class SFieldReader {
  public:
   // `text` must outlive the reader.
-  TSFieldReader(std::string_view text, std::string_view separator)
+  SFieldReader(std::string_view text, std::string_view separator)
       : text_(text), separator_(separator) {}
 
   // Each throws EParseException when no field is left or its quoting is broken.
@@ -63,7 +63,7 @@ class TSFieldReader {
   std::unique_ptr<T> Object() {
     return T::CreateFromString(Text());
   }
-  TSList List(TSObjectClass item_class) {
+  TSList List(SObjectFactory item_class) {
     return TSList::CreateFromCountedString(item_class, Text());
   }
 

@@ -8,7 +8,7 @@
 
 namespace kx::foundation {
 
-TSList TSList::CreateFromCountedString(TSObjectClass item_class, std::string_view text) {
+TSList TSList::CreateFromCountedString(SObjectFactory item_class, std::string_view text) {
   TSList list(item_class);
   if (text.empty()) return list;
 
@@ -23,7 +23,7 @@ TSList TSList::CreateFromCountedString(TSObjectClass item_class, std::string_vie
   return list;
 }
 
-TSList TSList::CreateFromPlainString(TSObjectClass item_class, std::string_view text) {
+TSList TSList::CreateFromPlainString(SObjectFactory item_class, std::string_view text) {
   TSList list(item_class);
   ForEachToken(text, kSemicolon,
                [&](std::string&& token) { list.Add(item_class.CreateFromString(token)); });

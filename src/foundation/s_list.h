@@ -18,14 +18,14 @@ namespace kx::foundation {
 
 class TSList {
  public:
-  explicit TSList(TSObjectClass item_class) : item_class_(item_class) {}
+  explicit TSList(SObjectFactory item_class) : item_class_(item_class) {}
 
   // Throws EParseException when the count is not a non-negative number, when fewer items
   // follow, or when text remains after the last item. An empty text is an empty list.
-  static TSList CreateFromCountedString(TSObjectClass item_class, std::string_view text);
+  static TSList CreateFromCountedString(SObjectFactory item_class, std::string_view text);
 
   // Reads tokens up to the end of the text; an empty text is an empty list.
-  static TSList CreateFromPlainString(TSObjectClass item_class, std::string_view text);
+  static TSList CreateFromPlainString(SObjectFactory item_class, std::string_view text);
 
   std::string SaveToCountedString() const;
   std::string SaveToPlainString() const;
@@ -45,10 +45,10 @@ class TSList {
   const T& ItemAs(std::size_t index) const {
     return dynamic_cast<const T&>(Item(index));
   }
-  TSObjectClass ItemClass() const { return item_class_; }
+  SObjectFactory ItemClass() const { return item_class_; }
 
  private:
-  TSObjectClass item_class_;
+  SObjectFactory item_class_;
   std::vector<std::unique_ptr<TSObject>> items_;
 };
 

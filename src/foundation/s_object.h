@@ -26,13 +26,13 @@ class TSObject {
 };
 
 // Creates the right descendant from its text: what a list holds to read its items back.
-class TSObjectClass {
+class SObjectFactory {
  public:
   using Factory = std::unique_ptr<TSObject> (*)(std::string_view text);
 
   template <class T>
-  static TSObjectClass Of() {
-    return TSObjectClass(+[](std::string_view text) -> std::unique_ptr<TSObject> {
+  static SObjectFactory Of() {
+    return SObjectFactory(+[](std::string_view text) -> std::unique_ptr<TSObject> {
       return T::CreateFromString(text);
     });
   }
@@ -40,7 +40,7 @@ class TSObjectClass {
   std::unique_ptr<TSObject> CreateFromString(std::string_view text) const { return factory_(text); }
 
  private:
-  explicit TSObjectClass(Factory factory) : factory_(factory) {}
+  explicit SObjectFactory(Factory factory) : factory_(factory) {}
 
   Factory factory_;
 };

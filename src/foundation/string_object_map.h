@@ -12,7 +12,7 @@
 namespace kx::foundation {
 
 template <class T>
-class TStringObjectMap : public TOrderedMap<std::string, std::shared_ptr<T>> {
+class TStringObjectMap : public OrderedMap<std::string, std::shared_ptr<T>> {
  public:
   // The removed object, or nullptr when the key is absent.
   std::shared_ptr<T> RemoveKey(const std::string& key) {

@@ -8,7 +8,7 @@
 
 namespace kx::foundation {
 
-class TStringStringMap : public TOrderedMap<std::string, std::string> {
+class TStringStringMap : public OrderedMap<std::string, std::string> {
  public:
   // Throws EParseException for malformed text (see map_text.h); a later duplicate key
   // replaces the earlier value.

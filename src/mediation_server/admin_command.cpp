@@ -99,8 +99,8 @@ class Options {
     if (!value || *value <= 0) throw UsageError(name + " needs a positive number");
     return *value;
   }
-  mediation::TRoleSet Roles(const std::string& name) const {
-    mediation::TRoleSet roles = 0;
+  mediation::RoleSet Roles(const std::string& name) const {
+    mediation::RoleSet roles = 0;
     const std::string text = Text(name);
     std::size_t start = 0;
     while (start < text.size()) {
@@ -110,7 +110,7 @@ class Options {
       if (!role || *role < 0 || *role >= mediation::kRoleCount) {
         throw UsageError(name + ": \"" + piece + "\" is not a role number 0 to 10");
       }
-      roles |= static_cast<mediation::TRoleSet>(1u << *role);
+      roles |= static_cast<mediation::RoleSet>(1u << *role);
       if (end == std::string::npos) break;
       start = end + 1;
     }

@@ -40,7 +40,7 @@ struct CallerState {
   bool authorised = false;
   std::string identity;                // the user ID (type 2) or Windows user name (type 4)
   std::vector<std::string> groups;     // the directory groups a type-3 claim matched
-  mediation::TRoleSet roles = 0;       // granted and not denied
+  mediation::RoleSet roles = 0;        // granted and not denied
   std::set<std::int32_t> own_numbers;  // the working number and every number prepared since
   std::map<std::int32_t, std::int64_t> prepared;  // prepared number -> SessionStore id
 

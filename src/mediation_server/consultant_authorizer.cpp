@@ -139,8 +139,8 @@ Authorisation ConsultantAuthorizer::ByGroups(const ContractRecord& contract,
   if (external && external_users) applied.push_back(external_users);
   if (!external && !excluded_from_all && all_users) applied.push_back(all_users);
 
-  mediation::TRoleSet granted = 0;
-  mediation::TRoleSet denied = 0;
+  mediation::RoleSet granted = 0;
+  mediation::RoleSet denied = 0;
   for (const UserRecord* group : applied) {
     granted |= group->roles;
     denied |= group->denied_roles;

@@ -35,7 +35,7 @@ namespace kx::mediation_server {
 struct Authorisation {
   std::string identity;             // user ID (type 2) or Windows user name (type 4)
   std::vector<std::string> groups;  // matched directory groups (type 3)
-  mediation::TRoleSet roles = 0;    // granted and not denied
+  mediation::RoleSet roles = 0;     // granted and not denied
 };
 
 class ConsultantAuthorizer {

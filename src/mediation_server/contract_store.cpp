@@ -52,7 +52,7 @@ std::optional<ContractRecord> ContractStore::Find(std::int32_t number) {
     c.auth_type = static_cast<std::int32_t>(query.Int(1));
     c.trust_claims = query.Int(2) != 0;
     c.directory_domain = query.Text(3);
-    c.open_roles = static_cast<mediation::TRoleSet>(query.Int(4));
+    c.open_roles = static_cast<mediation::RoleSet>(query.Int(4));
     c.participant_authorization = query.Int(5) != 0;
     c.consultant_config = query.Text(6);
     c.participant_config = query.Text(7);

@@ -32,7 +32,7 @@ struct ContractRecord {
   std::int32_t auth_type = kAuthUserIdAndPassword;
   bool trust_claims = false;
   std::string directory_domain;  // NetBIOS name; empty: claims of any domain
-  mediation::TRoleSet open_roles = 0;
+  mediation::RoleSet open_roles = 0;
   bool participant_authorization = false;  // result 449
   std::string consultant_config;           // given at the consultant's authorisation
   std::string participant_config;          // given to a participant that joins

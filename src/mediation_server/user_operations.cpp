@@ -31,7 +31,7 @@ UserKind KindOf(const CallerState& caller) {
   throw refusal::NoUserManagement();
 }
 
-mediation::TRoleSet Roles(const TStringStringMap& map, const char* key) {
+mediation::RoleSet Roles(const TStringStringMap& map, const char* key) {
   try {
     return mediation::RoleSetFromText(map.Lookup(key));
   } catch (const foundation::EConvertError&) {

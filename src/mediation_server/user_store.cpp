@@ -15,8 +15,8 @@ UserRecord ReadUser(SqlStatement& row) {
   u.name = row.Text(2);
   u.domain = row.Text(3);
   u.password = row.Text(4);
-  u.roles = static_cast<mediation::TRoleSet>(row.Int(5));
-  u.denied_roles = static_cast<mediation::TRoleSet>(row.Int(6));
+  u.roles = static_cast<mediation::RoleSet>(row.Int(5));
+  u.denied_roles = static_cast<mediation::RoleSet>(row.Int(6));
   u.not_in_all = row.Int(7) != 0;
   return u;
 }

@@ -27,7 +27,7 @@ enum class UserKind : std::int32_t {
   kDirectoryUser = 4,   // type 4: the name is the Windows user name
 };
 
-inline constexpr mediation::TRoleSet kAdminRole = 1u << 0;
+inline constexpr mediation::RoleSet kAdminRole = 1u << 0;
 
 // The two group texts that stand for no directory group: every user of the directory, and
 // every user from outside it. Each directory-group contract has both; they cannot be removed.
@@ -40,11 +40,11 @@ struct UserRecord {
   std::string name;
   std::string domain;
   std::string password;  // a PasswordHasher record; empty where the kind has none
-  mediation::TRoleSet roles = 0;
-  mediation::TRoleSet denied_roles = 0;
+  mediation::RoleSet roles = 0;
+  mediation::RoleSet denied_roles = 0;
   bool not_in_all = false;
 
-  mediation::TRoleSet EffectiveRoles() const { return roles & ~denied_roles; }
+  mediation::RoleSet EffectiveRoles() const { return roles & ~denied_roles; }
 };
 
 enum class UserChange { kDone, kExists, kUnknown, kLastAdministrator };

@@ -1,5 +1,5 @@
 #pragma once
-// ParticipantPeer: the participant's peer engine (tParticipantConnection) as the leg's cycle
+// ParticipantPeer: the participant's peer engine (ParticipantConnection) as the leg's cycle
 // handler, with the session cipher and the module versions it needs, and the milestones of the
 // handshake reported as they happen: the security code the participant expects (only when it
 // asks for one), the end of the handshake, and the engine's end with its reason.
@@ -46,17 +46,17 @@ class ParticipantPeer final : public CycleHandler {
                   session::connection::CycleSender& sender) override;
 
   bool Ended() const { return engine_.Ended(); }
-  const session::connection::tParticipantConnection& Engine() const { return engine_; }
+  const session::connection::ParticipantConnection& Engine() const { return engine_; }
 
  private:
-  using Stage = session::connection::tParticipantConnection::Stage;
+  using Stage = session::connection::ParticipantConnection::Stage;
   void Report(Stage before);
 
   const Observer observer_;
   const bool ask_code_;
   foundation::SessionCipher cipher_;
   session::versions::VersionsHolder versions_;
-  session::connection::tParticipantConnection engine_;
+  session::connection::ParticipantConnection engine_;
 };
 
 }  // namespace kx::participant

@@ -23,7 +23,8 @@ std::unique_ptr<screen::ScreenSource> GeneratedScreen() {
 
 ParticipantScreen::ParticipantScreen(bool synthetic, bool grant_control,
                                      const platform::MonotonicClock& clock,
-                                     screen::ShowWorker::Poster post, LineSink status, LineSink log)
+                                     screen::tShowWorker::Poster post, LineSink status,
+                                     LineSink log)
     : status_(std::move(status)) {
   session::screen::SessionScreen::Devices devices;
   if (synthetic) {

@@ -31,7 +31,7 @@ class ParticipantScreen {
   using LineSink = std::function<void(std::string_view line)>;
 
   ParticipantScreen(bool synthetic, bool grant_control, const platform::MonotonicClock& clock,
-                    screen::ShowWorker::Poster post, LineSink status, LineSink log);
+                    screen::tShowWorker::Poster post, LineSink status, LineSink log);
   ~ParticipantScreen();
 
   session::connection::ScreenSides Sides() { return {screen_.get(), screen_.get()}; }

@@ -35,7 +35,7 @@
 #include "foundation/parse_errors.h"
 #include "foundation/string_string_map.h"
 #include "foundation/text_cipher.h"
-#include "mediation/rpc/response_codec.h"
+#include "mediation/rpc/http_rpc_response_codec.h"
 #include "mediation/rpc/rpc_crypto.h"
 #include "mediation/rpc/rpc_records.h"
 #include "rpc_server/rpc_session_table.h"

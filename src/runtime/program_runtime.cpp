@@ -53,12 +53,12 @@ ProgramRuntime::ProgramRuntime(ProgramStart start, const sysutil::SystemFacts& f
                                                       deployment_.envelope_key_prefix);
   sources_ = std::make_unique<config::ProcessConfigSources>(
       start_.program_path.string(), start_.arguments, deployment_.ConfigString());
-  konfig_ = std::make_unique<config::TClientProgrammKonfig>(config::KonfigEnvironment{
+  konfig_ = std::make_unique<config::TClientProgrammKonfig>(config::ConfigEnvironment{
       sysutil::ComputerName(facts_), deployment_.kx64_key_text,
       [this](std::string_view line) { Log(line); }, sources_.get(), store_.get()});
   konfig_->Reload(0);
 
-  log_settings_ = std::make_unique<KonfigLogSettings>(*konfig_);
+  log_settings_ = std::make_unique<ConfigLogSettings>(*konfig_);
   placeholders_ = std::make_unique<SystemPlaceholderValues>(start_.program_path, *konfig_, facts_);
   processes_ = std::make_unique<log::ProcProcessProbe>(start_.proc_root);
   const auto log_folder = log::DefaultLogDirectory(start_.environment);

@@ -28,7 +28,7 @@
 #include "log/file_logger.h"
 #include "log/proc_process_probe.h"
 #include "platform/clock.h"
-#include "runtime/konfig_log_settings.h"
+#include "runtime/config_log_settings.h"
 #include "runtime/system_placeholder_values.h"
 #include "store/file_settings_store.h"
 #include "sysutil/system_facts.h"
@@ -69,7 +69,7 @@ class ProgramRuntime {
   std::unique_ptr<store::FileSettingsStore> store_;
   std::unique_ptr<config::ProcessConfigSources> sources_;
   std::unique_ptr<config::TClientProgrammKonfig> konfig_;
-  std::unique_ptr<KonfigLogSettings> log_settings_;
+  std::unique_ptr<ConfigLogSettings> log_settings_;
   std::unique_ptr<SystemPlaceholderValues> placeholders_;
   std::unique_ptr<log::ProcProcessProbe> processes_;
   std::unique_ptr<log::tFileLogger> logger_;

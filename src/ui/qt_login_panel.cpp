@@ -8,7 +8,7 @@
 
 namespace kx::ui {
 
-mediation::TLoginResult QtLoginPanel::ShowLoginPanel(mediation::TLoginEntries& entries) {
+mediation::LoginResult QtLoginPanel::ShowLoginPanel(mediation::LoginEntries& entries) {
   QDialog dialog(parent_);
   dialog.setWindowTitle(QStringLiteral("Login"));
   auto* form = new QFormLayout(&dialog);
@@ -28,12 +28,12 @@ mediation::TLoginResult QtLoginPanel::ShowLoginPanel(mediation::TLoginEntries& e
   if (dialog.exec() != QDialog::Accepted) {
     entries.user_id.clear();
     entries.password.clear();
-    return mediation::TLoginResult::kCancelled;
+    return mediation::LoginResult::kCancelled;
   }
   entries.user_id = user->text().trimmed().toStdString();
   entries.password = password->text().trimmed().toStdString();
   entries.save = save->isChecked();
-  return mediation::TLoginResult::kConfirmed;
+  return mediation::LoginResult::kConfirmed;
 }
 
 }  // namespace kx::ui

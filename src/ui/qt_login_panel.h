@@ -13,7 +13,7 @@ class QtLoginPanel final : public mediation::TLoginPanel {
  public:
   // parent may be null; otherwise it must outlive the panel.
   explicit QtLoginPanel(QWidget* parent) : parent_(parent) {}
-  mediation::TLoginResult ShowLoginPanel(mediation::TLoginEntries& entries) override;
+  mediation::LoginResult ShowLoginPanel(mediation::LoginEntries& entries) override;
 
  private:
   QWidget* parent_;

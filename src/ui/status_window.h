@@ -64,14 +64,14 @@ class StatusWindow final : public QWidget,
 };
 
 // The sign-in's view of the start screen, shown in the status window.
-class StatusStartScreen final : public mediation::TStartScreen {
+class StatusStartScreen final : public mediation::SignInStartScreen {
  public:
   explicit StatusStartScreen(StatusWindow& window) : window_(window) {}
   bool Exists() const override { return true; }
   void EnterConnectingState() override {}
   void SetStatusText(const std::string& text) override { window_.AddLine(text); }
   void ProcessPendingMessages() override;
-  mediation::TStartScreenChoice ShowModal() override { return {}; }  // no choice offered yet
+  mediation::StartScreenChoice ShowModal() override { return {}; }  // no choice offered yet
   void Close() override {}
 
  private:

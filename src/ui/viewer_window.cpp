@@ -20,7 +20,7 @@ ViewerWindow::ViewerWindow(const QString& title, LogSink log) : log_(std::move(l
 void ViewerWindow::StartWatching(screen::FineLiteralForm form) {
   // The decoder's literal form is fixed when the box is made: a new watching gets a new box.
   delete box_;
-  box_ = new screen::WatchPaintBox(this, form);
+  box_ = new screen::tWatchPaintBox(this, form);
   layout()->addWidget(box_);
   box_->setFocusPolicy(Qt::StrongFocus);
   box_->installEventFilter(this);

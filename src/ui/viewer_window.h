@@ -1,6 +1,6 @@
 #pragma once
 // ViewerWindow: the consultant's window onto the participant's screen while the session
-// watches. It holds a WatchPaintBox fed with the screen updates and turns the consultant's keys,
+// watches. It holds a tWatchPaintBox fed with the screen updates and turns the consultant's keys,
 // mouse and wheel over the picture into remote input (WatcherInput) for the next answer. Its
 // title names the session. When the first picture arrives it logs "Viewer: <W>x<H>". Every
 // input it queues is announced through the input notice, so that the session need not wait
@@ -37,7 +37,7 @@ class ViewerWindow final : public QWidget, public session::screen::ScreenView {
 
   LogSink log_;
   std::function<void()> input_notice_;
-  screen::WatchPaintBox* box_ = nullptr;  // owned by this window
+  screen::tWatchPaintBox* box_ = nullptr;  // owned by this window
   screen::control::WatcherInput input_;
   bool picture_logged_ = false;
 };

@@ -5,22 +5,22 @@
 #include <string>
 
 #include "config/config_string.h"
+#include "config_fixture.h"
 #include "foundation/kx64.h"
-#include "konfig_fixture.h"
 
 namespace kx::config {
 namespace {
 
 // ---- Applying strings and entries ----
 
-class ApplyConfigStringTest : public ::testing::Test, protected KonfigFixture {
+class ApplyConfigStringTest : public ::testing::Test, protected ConfigFixture {
  protected:
   void Apply(std::string_view text, std::uint32_t mask = source::kCommandLine) {
     konfig->ApplyConfigString(mask, text, "test");
   }
   std::string Kx64(std::string_view text) { return foundation::EncodeKx64(text, kTestKx64Key); }
 
-  std::unique_ptr<TClientProgrammKonfig> konfig = MakeKonfig();
+  std::unique_ptr<TClientProgrammKonfig> konfig = MakeConfig();
 };
 
 TEST_F(ApplyConfigStringTest, StartsFromTheDefaults) {
@@ -116,7 +116,7 @@ TEST_F(ApplyConfigStringTest, KeepsEachKeyToItsSources) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
-    auto fresh = MakeKonfig();
+    auto fresh = MakeConfig();
     const auto before = SplitEntry(c.entry);
     fresh->ApplyConfigString(c.mask, c.entry, "test");
     const KeyDef* row = FindKey(before->key);

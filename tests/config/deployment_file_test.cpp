@@ -56,7 +56,7 @@ TEST_F(DeploymentFileTest, SaysWhenOthersMayReadTheFile) {
 }
 
 TEST_F(DeploymentFileTest, TheDeploymentStringSetsTheDeploymentKeys) {
-  TClientProgrammKonfig konfig(KonfigEnvironment{"PC", "k", {}});
+  TClientProgrammKonfig konfig(ConfigEnvironment{"PC", "k", {}});
   konfig.ApplyConfigString(source::kDeployment, Sample().ConfigString(), "deployment");
   EXPECT_EQ(konfig.Get(IntKey::vtnr), 9010);
   EXPECT_EQ(konfig.Get(IntKey::pgnr), 3);

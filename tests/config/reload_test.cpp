@@ -5,15 +5,15 @@
 #include <string>
 
 #include "config/client_programm_konfig.h"
-#include "konfig_fixture.h"
+#include "config_fixture.h"
 
 namespace kx::config {
 namespace {
 
-class ReloadTest : public ::testing::Test, protected KonfigFixture {
+class ReloadTest : public ::testing::Test, protected ConfigFixture {
  protected:
   std::unique_ptr<TClientProgrammKonfig> Reloaded(std::string server = {}) {
-    auto konfig = MakeKonfig();
+    auto konfig = MakeConfig();
     if (!server.empty()) konfig->ApplyServerConfig(std::move(server));
     konfig->Reload(0);
     return konfig;
@@ -156,7 +156,7 @@ TEST_F(ReloadTest, TheServerStringReloadsFromLevelFourWithoutTheDeployment) {
 }
 
 TEST_F(ReloadTest, WithoutSourcesAppliesTheBuiltInAndServerStrings) {
-  TClientProgrammKonfig konfig(KonfigEnvironment{"PC", std::string(kTestKx64Key), {}});
+  TClientProgrammKonfig konfig(ConfigEnvironment{"PC", std::string(kTestKx64Key), {}});
   konfig.ApplyServerConfig("rnsa:9;vers:x");
   EXPECT_EQ(konfig.Get(IntKey::rnsa), 9);
   EXPECT_EQ(konfig.Get(TextKey::vers), "4.1.0.1019");

@@ -51,7 +51,7 @@ constexpr const char* kNoCommServer =
     "Es konnte keine Verbindung zum Kommunikationsserver hergestellt werden";
 
 // The real call client, with every call written down (the ping thread calls too).
-class RecordingTransport final : public TRpcCallTransport {
+class RecordingTransport final : public RpcCallTransport {
  public:
   struct Recorded {
     std::int32_t command;
@@ -100,7 +100,7 @@ class RecordingTransport final : public TRpcCallTransport {
   }
 
  private:
-  TClientRuntimeTransport inner_;
+  ClientRuntimeTransport inner_;
   mutable std::mutex mutex_;
   std::vector<Recorded> calls_;
 };
@@ -112,13 +112,13 @@ std::string Param(const RecordingTransport::Recorded& call, std::int32_t number)
   return "<absent>";
 }
 
-class WatchedStartScreen final : public TStartScreen {
+class WatchedStartScreen final : public SignInStartScreen {
  public:
   bool Exists() const override { return true; }
   void EnterConnectingState() override {}
   void SetStatusText(const std::string& text) override { status.push_back(text); }
   void ProcessPendingMessages() override {}
-  TStartScreenChoice ShowModal() override {
+  StartScreenChoice ShowModal() override {
     ++shown;
     return {};
   }
@@ -130,10 +130,10 @@ class WatchedStartScreen final : public TStartScreen {
 
 class CancellingLoginPanel final : public TLoginPanel {
  public:
-  TLoginResult ShowLoginPanel(TLoginEntries& entries) override {
+  LoginResult ShowLoginPanel(LoginEntries& entries) override {
     entries.password.clear();
     entries.user_id.clear();
-    return TLoginResult::kCancelled;
+    return LoginResult::kCancelled;
   }
 };
 
@@ -146,7 +146,7 @@ class Consultant {
   }
 
   std::unique_ptr<TVMSProtBeraterDUO> Make() {
-    TProtocolDependencies deps{
+    ProtocolDependencies deps{
         .transport = transport,
         .konfig = konfig,
         .facts = facts,
@@ -183,7 +183,7 @@ class Consultant {
  public:
   THttpRpcClientRuntime runtime{world_.ClientKeys(), dispatcher_, crypto_, clock_impl_, nullptr};
   RecordingTransport transport{runtime};
-  config::TClientProgrammKonfig konfig{config::KonfigEnvironment{}};
+  config::TClientProgrammKonfig konfig{config::ConfigEnvironment{}};
   sysutil::LinuxSystemFacts facts;
   const platform::SystemClock& clock = clock_impl_;
   platform::SystemRandom random;
@@ -191,8 +191,8 @@ class Consultant {
   net::tAuthTicketStore tickets;
   WatchedStartScreen start_screen;
   CancellingLoginPanel login_panel;
-  TKXAuthorizationRegistry registry = TKXAuthorizationRegistry::Standard();
-  TKXPermissions permissions;
+  KXAuthorizationRegistry registry = KXAuthorizationRegistry::Standard();
+  KXPermissions permissions;
   std::chrono::milliseconds ping_second{1000};
 
   std::vector<std::string> log;

@@ -18,7 +18,7 @@ TEST(ByteStream, WritesLittleEndianIntegersAndWindows1252Texts) {
                                      "\0\0\0\0",
                                      15));
 
-  tByteCursor in(out.Bytes());
+  ByteCursor in(out.Bytes());
   EXPECT_EQ(in.ReadInteger(), -2);
   EXPECT_EQ(in.ReadText(), "T\u00FCr");
   EXPECT_EQ(in.ReadText(), "");
@@ -40,7 +40,7 @@ TEST(ByteStream, CursorRejectsReadsPastItsEndAndStaysPut) {
       {std::string("\x01\0", 2), true},  // length cut short
   };
   for (const auto& c : cases) {
-    tByteCursor in(c.bytes);
+    ByteCursor in(c.bytes);
     if (c.as_text) {
       EXPECT_THROW(in.ReadText(), EParseException);
     } else {

@@ -32,16 +32,16 @@ class Contact : public TSObject {
   Contact(std::string name, std::int32_t port, bool active, TSList tags)
       : name_(std::move(name)), port_(port), active_(active), tags_(std::move(tags)) {}
   static std::unique_ptr<Contact> CreateFromString(std::string_view text) {
-    TSFieldReader in(text, kColon);
+    SFieldReader in(text, kColon);
     std::string name = in.Text();
     const std::int32_t port = in.Int();
     const bool active = in.Bool();
-    TSList tags = in.List(TSObjectClass::Of<RawItem>());
+    TSList tags = in.List(SObjectFactory::Of<RawItem>());
     in.Finish();
     return std::make_unique<Contact>(std::move(name), port, active, std::move(tags));
   }
   std::string SaveToString() const override {
-    return TSFieldWriter(kColon).Text(name_).Int(port_).Bool(active_).List(tags_).Finish();
+    return SFieldWriter(kColon).Text(name_).Int(port_).Bool(active_).List(tags_).Finish();
   }
 
   std::string name_;
@@ -51,7 +51,7 @@ class Contact : public TSObject {
 };
 
 TSList RawList(std::initializer_list<const char*> texts) {
-  TSList list(TSObjectClass::Of<RawItem>());
+  TSList list(SObjectFactory::Of<RawItem>());
   for (const char* t : texts) list.Add(std::make_unique<RawItem>(t));
   return list;
 }
@@ -88,7 +88,7 @@ TEST(TSList, EmptyAndQuoteOnlyItemsRoundTrip) {
 }
 
 TEST(TSList, RejectsMalformedCountedText) {
-  const auto cls = TSObjectClass::Of<RawItem>();
+  const auto cls = SObjectFactory::Of<RawItem>();
   for (const char* text : {"x;a", "-1", "3;a;b", "1;a;b", "2;\"a;b", "1;a\"", "2147483647;a"}) {
     EXPECT_THROW(TSList::CreateFromCountedString(cls, text), EParseException) << text;
   }

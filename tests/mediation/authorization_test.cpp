@@ -29,7 +29,7 @@ using foundation::TStringStringMap;
 // ---- Collaborators ----
 
 struct PanelAnswer {
-  TLoginResult result = TLoginResult::kConfirmed;
+  LoginResult result = LoginResult::kConfirmed;
   std::string password;
   std::string user_id;
   bool save = false;
@@ -39,7 +39,7 @@ struct PanelAnswer {
 // the save box is allowed, "save" when it starts ticked, then the initial user ID and password.
 class ScriptedLoginPanel final : public TLoginPanel {
  public:
-  TLoginResult ShowLoginPanel(TLoginEntries& e) override {
+  LoginResult ShowLoginPanel(LoginEntries& e) override {
     seen.push_back(std::string(e.ask_user_id ? "U" : "") + (e.ask_password ? "P" : "") +
                    (e.save_box_allowed ? " box" : "") + (e.save ? " save" : "") + " [" + e.user_id +
                    "/" + e.password + "]");
@@ -47,8 +47,8 @@ class ScriptedLoginPanel final : public TLoginPanel {
     const PanelAnswer a = answers.front();
     answers.pop_front();
     e.save = a.save;
-    e.password = a.result == TLoginResult::kConfirmed ? a.password : "";
-    e.user_id = a.result == TLoginResult::kConfirmed ? a.user_id : "";
+    e.password = a.result == LoginResult::kConfirmed ? a.password : "";
+    e.user_id = a.result == LoginResult::kConfirmed ? a.user_id : "";
     return a.result;
   }
 
@@ -66,9 +66,9 @@ struct ServerAnswer {
 
 ServerAnswer Accept(std::string roles) { return {std::move(roles), "", false}; }
 
-class FakeHost final : public TAuthorizationHost {
+class FakeHost final : public AuthorizationHost {
  public:
-  TAuthorizeAnswer AuthorizeCall(const TStringStringMap& data) override {
+  AuthorizeAnswer AuthorizeCall(const TStringStringMap& data) override {
     sent.push_back(data.SaveToString());
     if (answers.empty()) throw std::logic_error("more calls than scripted");
     const ServerAnswer a = answers.front();
@@ -85,10 +85,10 @@ class FakeHost final : public TAuthorizationHost {
   std::vector<std::string> messages;
 };
 
-class FakeDirectory final : public TDirectoryLookup {
+class FakeDirectory final : public DirectoryLookup {
  public:
-  TDirectoryGroups CurrentUserGroups() override { return groups; }
-  TDirectoryGroups groups;
+  DirectoryGroups CurrentUserGroups() override { return groups; }
+  DirectoryGroups groups;
 };
 
 // ---- Fixture ----
@@ -100,7 +100,7 @@ class Harness {
 
   Harness() {
     konfig.Reload(0);
-    TKXPermissions::FillStandard(permissions);
+    KXPermissions::FillStandard(permissions);
   }
 
   // Writes the user's stored configuration string and reads the configuration again.
@@ -132,19 +132,19 @@ class Harness {
 
   testing::FakeSettingsStore store;
   std::vector<std::string> log;
-  config::TClientProgrammKonfig konfig{config::KonfigEnvironment{
+  config::TClientProgrammKonfig konfig{config::ConfigEnvironment{
       "PC", "kx64-test-key", [this](std::string_view line) { log.emplace_back(line); }, nullptr,
       &store}};
   ScriptedLoginPanel panel;
   sysutil::FakeSystemFacts facts;
   FakeDirectory directory;
-  TAuthorizationContext context{konfig, panel, facts, &directory,
-                                [this](std::string_view line) { log.emplace_back(line); }};
+  AuthorizationContext context{konfig, panel, facts, &directory,
+                               [this](std::string_view line) { log.emplace_back(line); }};
   FakeHost host;
-  TKXPermissions permissions;
-  TKXAuthorizationRegistry registry = TKXAuthorizationRegistry::Standard();
+  KXPermissions permissions;
+  KXAuthorizationRegistry registry = KXAuthorizationRegistry::Standard();
   TStringStringMap parameters;
-  TAuthorizationOutcome outcome;
+  AuthorizationOutcome outcome;
 };
 
 class AuthorizationTest : public ::testing::Test, public Harness {};
@@ -174,11 +174,11 @@ struct CredentialCase {
   Harness::Outcome outcome;
   std::vector<std::string> panel_seen;
   std::vector<std::string> sent;
-  TStoredCredentials stored_after;
+  StoredCredentials stored_after;
 };
 
 using O = Harness::Outcome;
-const PanelAnswer kCancel{TLoginResult::kCancelled, "", "", false};
+const PanelAnswer kCancel{LoginResult::kCancelled, "", "", false};
 const ServerAnswer kWrongPassword{"", "EFalschesBeraterPasswortException", false};
 const ServerAnswer kWrongUser{"", "efalscheberaterkennungexception", false};  // any case
 const ServerAnswer kAccepted = Accept("3;");
@@ -197,7 +197,7 @@ std::vector<CredentialCase> CredentialCases() {
       {"type 1: entered password with the box ticked is stored",
        1,
        "",
-       {{TLoginResult::kConfirmed, "neu", "", true}},
+       {{LoginResult::kConfirmed, "neu", "", true}},
        {kAccepted},
        O::kAccepted,
        {"P box [/]"},
@@ -206,7 +206,7 @@ std::vector<CredentialCase> CredentialCases() {
       {"type 1: entered password with the box unticked is not stored",
        1,
        "",
-       {{TLoginResult::kConfirmed, "neu", "", false}},
+       {{LoginResult::kConfirmed, "neu", "", false}},
        {kAccepted},
        O::kAccepted,
        {"P box [/]"},
@@ -215,7 +215,7 @@ std::vector<CredentialCase> CredentialCases() {
       {"type 1: without pwds there is no box and nothing is stored",
        1,
        "pwds:0;",
-       {{TLoginResult::kConfirmed, "neu", "", true}},
+       {{LoginResult::kConfirmed, "neu", "", true}},
        {kAccepted},
        O::kAccepted,
        {"P [/]"},
@@ -224,7 +224,7 @@ std::vector<CredentialCase> CredentialCases() {
       {"type 1: a rejected stored password is forgotten and the panel asks",
        1,
        "bpwd:alt;",
-       {{TLoginResult::kConfirmed, "neu", "", false}},
+       {{LoginResult::kConfirmed, "neu", "", false}},
        {kWrongPassword, kAccepted},
        O::kAccepted,
        {"P box [/]"},
@@ -242,7 +242,7 @@ std::vector<CredentialCase> CredentialCases() {
       {"type 1: a rejected entered password ends the sign-in",
        1,
        "",
-       {{TLoginResult::kConfirmed, "falsch", "", true}},
+       {{LoginResult::kConfirmed, "falsch", "", true}},
        {kWrongPassword},
        O::kRefused,
        {"P box [/]"},
@@ -269,7 +269,7 @@ std::vector<CredentialCase> CredentialCases() {
       {"type 2: without klda the panel shows the stored values, unticking removes them",
        2,
        "bkng:anna;bpwd:pw;",
-       {{TLoginResult::kConfirmed, "pw", "anna", false}},
+       {{LoginResult::kConfirmed, "pw", "anna", false}},
        {kAccepted},
        O::kAccepted,
        {"UP box save [anna/pw]"},
@@ -278,7 +278,7 @@ std::vector<CredentialCase> CredentialCases() {
       {"type 2: entered with the box ticked are stored",
        2,
        "",
-       {{TLoginResult::kConfirmed, "pw", "bob", true}},
+       {{LoginResult::kConfirmed, "pw", "bob", true}},
        {kAccepted},
        O::kAccepted,
        {"UP box [/]"},
@@ -287,7 +287,7 @@ std::vector<CredentialCase> CredentialCases() {
       {"type 2: without pwds the store is left alone",
        2,
        "bkng:anna;bpwd:pw;pwds:0;",
-       {{TLoginResult::kConfirmed, "pw2", "anna", true}},
+       {{LoginResult::kConfirmed, "pw2", "anna", true}},
        {kAccepted},
        O::kAccepted,
        {"UP save [anna/pw]"},
@@ -325,7 +325,7 @@ TEST(Authorization, PasswordKindsTable) {
     EXPECT_EQ(h.Authorize(c.type), c.outcome);
     EXPECT_EQ(h.panel.seen, c.panel_seen);
     EXPECT_EQ(h.host.sent, c.sent);
-    const TStoredCredentials after = ReadStoredCredentials(&h.store);
+    const StoredCredentials after = ReadStoredCredentials(&h.store);
     EXPECT_EQ(after.user_id, c.stored_after.user_id);
     EXPECT_EQ(after.password, c.stored_after.password);
     if (c.outcome == O::kRefused) {
@@ -378,7 +378,7 @@ TEST_F(AuthorizationTest, TypesWithoutCredentialsSendTheirFixedData) {
 
 TEST_F(AuthorizationTest, DirectoryClientSendsDomainAndGroupsOrLogsWhyNot) {
   directory.groups = {
-      TDirectoryGroups::Status::kFound, "FIRMA=1234-abcd", {"Support", "IT;Admins"}, ""};
+      DirectoryGroups::Status::kFound, "FIRMA=1234-abcd", {"Support", "IT;Admins"}, ""};
   host.answers = {kAccepted};
   ASSERT_EQ(Authorize(3), O::kAccepted);
   const std::string sent = "3;domainname:FIRMA=1234-abcd;0:Support;1:\"IT;Admins\"";
@@ -388,7 +388,7 @@ TEST_F(AuthorizationTest, DirectoryClientSendsDomainAndGroupsOrLogsWhyNot) {
   log.clear();
   host.sent.clear();
   host.answers = {kAccepted};
-  directory.groups = {TDirectoryGroups::Status::kNotInDomain, "", {}, ""};
+  directory.groups = {DirectoryGroups::Status::kNotInDomain, "", {}, ""};
   ASSERT_EQ(Authorize(3), O::kAccepted);
   EXPECT_EQ(host.sent, std::vector<std::string>{"1;domainname:"});
   EXPECT_EQ(Logged("AD Error:"),
@@ -396,7 +396,7 @@ TEST_F(AuthorizationTest, DirectoryClientSendsDomainAndGroupsOrLogsWhyNot) {
 
   log.clear();
   host.answers = {kAccepted};
-  directory.groups = {TDirectoryGroups::Status::kFailed, "", {}, "Zugriff verweigert"};
+  directory.groups = {DirectoryGroups::Status::kFailed, "", {}, "Zugriff verweigert"};
   ASSERT_EQ(Authorize(3), O::kAccepted);
   EXPECT_EQ(Logged("AD Error:"), std::vector<std::string>{"AD Error:<tab>Zugriff verweigert"});
 }
@@ -436,7 +436,7 @@ TEST_F(AuthorizationTest, ParametersOfTheServerAreKept) {
 }
 
 TEST(AuthorizationRegistry, RegisteringReplacesAndUnknownTypesGetTheBase) {
-  TKXAuthorizationRegistry registry;
+  KXAuthorizationRegistry registry;
   EXPECT_EQ(registry.AuthorizationClassFor(1), &CreateAuthorization<TKXAutorisierung>);
   registry.RegisterAuthorizationClass(1, &CreateAuthorization<TKXAutorisierungKXPasswort>);
   registry.RegisterAuthorizationClass(1, &CreateAuthorization<TKXAutorisierungKXKennung>);
@@ -449,7 +449,7 @@ TEST(AuthorizationRegistry, RegisteringReplacesAndUnknownTypesGetTheBase) {
 TEST(RoleSetText, ReadsNumbersBeforeEachSemicolonUpToTheFirstEmptyElement) {
   struct Case {
     const char* text;
-    TRoleSet roles;
+    RoleSet roles;
   };
   const Case cases[] = {
       {"", 0},
@@ -469,8 +469,8 @@ TEST(RoleSetText, ReadsNumbersBeforeEachSemicolonUpToTheFirstEmptyElement) {
 }
 
 TEST(KXPermissions, StandardTableMapsTheFourRoles) {
-  TKXPermissions permissions;
-  TKXPermissions::FillStandard(permissions);
+  KXPermissions permissions;
+  KXPermissions::FillStandard(permissions);
   EXPECT_EQ(permissions.PermissionSet(), 0);
 
   permissions.ComputePermissions(RoleSetFromText("0;3;"));
@@ -488,7 +488,7 @@ TEST(KXPermissions, StandardTableMapsTheFourRoles) {
 }
 
 TEST(KXPermissions, AssignPermissionsOrsIntoTheRolesRecord) {
-  TKXPermissions permissions;
+  KXPermissions permissions;
   permissions.AssignPermissions(4, 0x0100);
   permissions.AssignPermissions(4, 0x8000);
   permissions.ComputePermissions(1u << 4);

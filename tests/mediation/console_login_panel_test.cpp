@@ -9,22 +9,22 @@
 namespace kx::mediation {
 namespace {
 
-TLoginResult Show(const std::string& input, TLoginEntries& entries, std::string* shown = nullptr) {
+LoginResult Show(const std::string& input, LoginEntries& entries, std::string* shown = nullptr) {
   std::istringstream in(input);
   std::ostringstream out;
-  TConsoleLoginPanel panel(in, out);
-  const TLoginResult result = panel.ShowLoginPanel(entries);
+  ConsoleLoginPanel panel(in, out);
+  const LoginResult result = panel.ShowLoginPanel(entries);
   if (shown != nullptr) *shown = out.str();
   return result;
 }
 
 TEST(ConsoleLoginPanel, AsksTheWantedFieldsAndTrimsTheEntries) {
-  TLoginEntries entries;
+  LoginEntries entries;
   entries.ask_user_id = true;
   entries.ask_password = true;
   entries.save_box_allowed = true;
   std::string shown;
-  EXPECT_EQ(Show("  anna \n geheim\nj\n", entries, &shown), TLoginResult::kConfirmed);
+  EXPECT_EQ(Show("  anna \n geheim\nj\n", entries, &shown), LoginResult::kConfirmed);
   EXPECT_EQ(entries.user_id, "anna");
   EXPECT_EQ(entries.password, "geheim");
   EXPECT_TRUE(entries.save);
@@ -32,7 +32,7 @@ TEST(ConsoleLoginPanel, AsksTheWantedFieldsAndTrimsTheEntries) {
 }
 
 TEST(ConsoleLoginPanel, EmptyLinesKeepInitialValuesAndThePasswordIsNeverShown) {
-  TLoginEntries entries;
+  LoginEntries entries;
   entries.ask_user_id = true;
   entries.ask_password = true;
   entries.save = true;
@@ -40,7 +40,7 @@ TEST(ConsoleLoginPanel, EmptyLinesKeepInitialValuesAndThePasswordIsNeverShown) {
   entries.user_id = "anna";
   entries.password = "gespeichertes-geheimnis";
   std::string shown;
-  EXPECT_EQ(Show("\n\n\n", entries, &shown), TLoginResult::kConfirmed);
+  EXPECT_EQ(Show("\n\n\n", entries, &shown), LoginResult::kConfirmed);
   EXPECT_EQ(entries.user_id, "anna");
   EXPECT_EQ(entries.password, "gespeichertes-geheimnis");
   EXPECT_TRUE(entries.save);
@@ -48,20 +48,20 @@ TEST(ConsoleLoginPanel, EmptyLinesKeepInitialValuesAndThePasswordIsNeverShown) {
 }
 
 TEST(ConsoleLoginPanel, NoSaveQuestionWithoutTheBox) {
-  TLoginEntries entries;
+  LoginEntries entries;
   entries.ask_password = true;
   std::string shown;
-  EXPECT_EQ(Show("pw\n", entries, &shown), TLoginResult::kConfirmed);
+  EXPECT_EQ(Show("pw\n", entries, &shown), LoginResult::kConfirmed);
   EXPECT_EQ(shown, "Login\nPasswort: ");
 }
 
 TEST(ConsoleLoginPanel, EndOfInputCancelsAndEmptiesBothOutputs) {
-  TLoginEntries entries;
+  LoginEntries entries;
   entries.ask_user_id = true;
   entries.ask_password = true;
   entries.user_id = "anna";
   entries.password = "pw";
-  EXPECT_EQ(Show("bob\n", entries), TLoginResult::kCancelled);
+  EXPECT_EQ(Show("bob\n", entries), LoginResult::kCancelled);
   EXPECT_EQ(entries.user_id, "");
   EXPECT_EQ(entries.password, "");
 }

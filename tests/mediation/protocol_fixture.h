@@ -33,7 +33,7 @@ namespace kx::mediation {
 
 using namespace vms;  // the command numbers
 
-class ScriptedStartScreen final : public TStartScreen {
+class ScriptedStartScreen final : public SignInStartScreen {
  public:
   bool Exists() const override { return exists; }
   void EnterConnectingState() override { events.push_back("connecting"); }
@@ -42,7 +42,7 @@ class ScriptedStartScreen final : public TStartScreen {
     events.push_back("pending");
     if (on_pending) on_pending();
   }
-  TStartScreenChoice ShowModal() override {
+  StartScreenChoice ShowModal() override {
     events.push_back("modal");
     if (on_modal) on_modal();
     return choice;
@@ -50,7 +50,7 @@ class ScriptedStartScreen final : public TStartScreen {
   void Close() override { events.push_back("close"); }
 
   bool exists = true;
-  TStartScreenChoice choice;
+  StartScreenChoice choice;
   std::function<void()> on_pending;
   std::function<void()> on_modal;  // may throw
   std::vector<std::string> events;
@@ -58,18 +58,17 @@ class ScriptedStartScreen final : public TStartScreen {
 
 class CancellingLoginPanel final : public TLoginPanel {
  public:
-  TLoginResult ShowLoginPanel(TLoginEntries& entries) override {
+  LoginResult ShowLoginPanel(LoginEntries& entries) override {
     entries.password.clear();
     entries.user_id.clear();
-    return TLoginResult::kCancelled;
+    return LoginResult::kCancelled;
   }
 };
 
 // Exposes the ping step, which otherwise runs only on the ping thread.
 class TestableProt final : public TVMSProtBerater {
  public:
-  explicit TestableProt(const TProtocolDependencies& dependencies)
-      : TVMSProtBerater(dependencies) {}
+  explicit TestableProt(const ProtocolDependencies& dependencies) : TVMSProtBerater(dependencies) {}
   using TVMSProtBerater::PingStep;
 
  protected:
@@ -112,8 +111,8 @@ class ProtocolFixture : public ::testing::Test {
     transport.answers[kGetStartOptions][2].second = WriteCountedList(std::vector{planned});
   }
 
-  TProtocolDependencies Dependencies() {
-    return TProtocolDependencies{
+  ProtocolDependencies Dependencies() {
+    return ProtocolDependencies{
         .transport = transport,
         .konfig = konfig,
         .facts = facts,
@@ -170,7 +169,7 @@ class ProtocolFixture : public ::testing::Test {
   }
 
   FakeRpcTransport transport;
-  config::TClientProgrammKonfig konfig{config::KonfigEnvironment{}};
+  config::TClientProgrammKonfig konfig{config::ConfigEnvironment{}};
   sysutil::FakeSystemFacts facts;
   kx::testing::FakeClock clock{0, 45000.5};
   kx::testing::FakeRandom random{11};
@@ -178,8 +177,8 @@ class ProtocolFixture : public ::testing::Test {
   net::tAuthTicketStore tickets;
   ScriptedStartScreen start_screen;
   CancellingLoginPanel login_panel;
-  TKXAuthorizationRegistry registry = TKXAuthorizationRegistry::Standard();
-  TKXPermissions permissions;
+  KXAuthorizationRegistry registry = KXAuthorizationRegistry::Standard();
+  KXPermissions permissions;
 
   std::vector<std::string> log;
   std::vector<std::pair<std::string, std::string>> records;

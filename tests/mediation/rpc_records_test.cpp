@@ -24,7 +24,7 @@ RpcRequestRecord SampleRequest() {
 TEST(RpcRecords, RequestLayoutIsLittleEndianWordsAndWindows1252Texts) {
   const std::string record = EncodeRequestRecord(SampleRequest(), kKey, 12345);
   ASSERT_EQ(record.size(), 28u + (8 + 5) + (8 + 0));
-  foundation::tByteCursor in(record);
+  foundation::ByteCursor in(record);
   EXPECT_EQ(in.ReadInteger(), static_cast<std::int32_t>(record.size()));
   EXPECT_EQ(in.ReadInteger(), 0x7FFFFFF0);
   const std::uint32_t key_word = 'A' | 'b' << 8 | 'C' << 16 | 'd' << 24;

@@ -36,7 +36,7 @@ TEST(SessionRecordTextTest, HeaderColumnsFollowTheSettings) {
       ";remote ip extern;remote ip local;remote computer name;remote computer alias;"
       "remote computer winversion;remote computer rcversion;remote computer rclanguage";
   struct Case {
-    TSessionRecordColumns columns;
+    SessionRecordColumns columns;
     std::string header;
   };
   const std::vector<Case> cases = {
@@ -56,11 +56,11 @@ TEST(SessionRecordTextTest, HeaderColumnsFollowTheSettings) {
 }
 
 TEST(SessionRecordTextTest, ValuesCannotAddFieldsOrLines) {
-  TSessionRecordValues values;
+  SessionRecordValues values;
   values.display_name = "Meier; Anna";
   values.exit_code = "Abbruch\r\nZeile";
   values.remote.user_name = "x;y";
-  const TSessionRecordColumns columns{"K1", "", false, true};
+  const SessionRecordColumns columns{"K1", "", false, true};
   values.first_comment = "a;b\nc";
 
   const std::string line = SessionRecordLine(columns, values);
@@ -90,7 +90,7 @@ TEST(SessionRecordTextTest, TimesAndDuration) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TSessionRecordValues values;
+    SessionRecordValues values;
     values.connection_time = c.connection;
     values.start_time = c.start;
     values.now = now;

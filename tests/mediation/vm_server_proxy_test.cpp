@@ -120,7 +120,7 @@ std::vector<OperationCase> Operations() {
        {{433, answer_connection}, {116, "1"}, {106, "cfg"}, {532, "msg"}},
        {},
        [own](TVMServerProxy& p) {
-         TPrepareSessionRequest r;
+         PrepareSessionRequest r;
          r.current_session_number = 4711;
          r.requested_session_number = 123456;
          r.session_password = "pw";
@@ -195,7 +195,7 @@ std::vector<OperationCase> Operations() {
        {{109, "Danke"}, {422, "Link"}},
        {},
        [info](TVMServerProxy& p) {
-         TEndSessionRequest r;
+         EndSessionRequest r;
          r.session_number = 4711;
          r.side_number = 1;
          r.participant_info = info;

@@ -293,7 +293,7 @@ TEST_F(SignOnTest, ACommunicationServerWithoutHttpAddressCannotBeReached) {
 }
 
 TEST_F(SignOnTest, CancellingTheStartScreenAbortsAndEndsTheSession) {
-  start_screen.choice.result = TStartScreenResult::kCancelled;
+  start_screen.choice.result = StartScreenResult::kCancelled;
   auto prot = MakeProt();
 
   EXPECT_FALSE(prot->SignOn());

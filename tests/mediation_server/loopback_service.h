@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "mediation/rpc/http_rpc_client_runtime.h"
-#include "mediation/rpc/rpc_dispatcher.h"
+#include "mediation/rpc/http_rpc_dispatcher.h"
 #include "mediation_server/rpc_server.h"
 #include "platform/system_random.h"
 #include "rpc_server/key_set.h"
@@ -29,7 +29,7 @@ inline const Deployment& SharedDeployment() {
   return deployment;
 }
 
-class LoopbackDispatcher : public mediation::THttpRpcDispatcher {
+class LoopbackDispatcher : public mediation::HttpRpcDispatcher {
  public:
   explicit LoopbackDispatcher(RpcServer& server, std::string peer_address = "127.0.0.1")
       : server_(&server), peer_address_(std::move(peer_address)) {}

@@ -49,9 +49,9 @@ inline std::string SignInDigest(
   return foundation::MimeBase64Encode(DigestBytes(password), alphabet);
 }
 
-inline mediation::TRoleSet RolesOf(std::initializer_list<int> roles) {
-  mediation::TRoleSet set = 0;
-  for (const int role : roles) set |= static_cast<mediation::TRoleSet>(1u << role);
+inline mediation::RoleSet RolesOf(std::initializer_list<int> roles) {
+  mediation::RoleSet set = 0;
+  for (const int role : roles) set |= static_cast<mediation::RoleSet>(1u << role);
   return set;
 }
 
@@ -113,8 +113,8 @@ class ServiceTest : public ::testing::Test {
     return std::make_unique<Client>(*this, std::move(address));
   }
 
-  void AddUser(std::string name, std::string_view password, mediation::TRoleSet roles,
-               mediation::TRoleSet denied = 0, std::int32_t contract = kContract,
+  void AddUser(std::string name, std::string_view password, mediation::RoleSet roles,
+               mediation::RoleSet denied = 0, std::int32_t contract = kContract,
                UserKind kind = UserKind::kNamed) {
     UserRecord user{contract, kind, std::move(name), "", hasher_.Hash(DigestBytes(password)), roles,
                     denied,   false};

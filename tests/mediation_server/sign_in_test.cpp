@@ -15,7 +15,7 @@ constexpr char kGroupGuid[] = "{0A1B2C3D-0000-1111-2222-333344445555}";
 class ConsultantSignIn : public test::ServiceTest {
  protected:
   void AddContract(std::int32_t number, std::int32_t auth_type, bool trust = false,
-                   mediation::TRoleSet open_roles = 0, std::string domain = "") {
+                   mediation::RoleSet open_roles = 0, std::string domain = "") {
     ContractRecord contract;
     contract.number = number;
     contract.auth_type = auth_type;
@@ -25,8 +25,8 @@ class ConsultantSignIn : public test::ServiceTest {
     ASSERT_TRUE(context_.contracts.Add(contract));
   }
 
-  void AddGroup(std::int32_t contract, std::string name, mediation::TRoleSet roles,
-                mediation::TRoleSet denied = 0, bool not_in_all = false) {
+  void AddGroup(std::int32_t contract, std::string name, mediation::RoleSet roles,
+                mediation::RoleSet denied = 0, bool not_in_all = false) {
     EXPECT_EQ(context_.users.Add({contract, UserKind::kDirectoryGroup, std::move(name), "", "",
                                   roles, denied, not_in_all}),
               UserChange::kDone);

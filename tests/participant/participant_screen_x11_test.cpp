@@ -108,7 +108,7 @@ class ParticipantScreenX11 : public net::test::NetFixture {
   // Pixels of the consultant's picture that differ from `screen` (beyond the colour cube's
   // rounding); -1 while the picture has another size.
   int Mismatches(const std::vector<ks::PixelWord>& screen) const {
-    const ks::BasicWatcher& watcher = view_.watcher();
+    const ks::tBasicWatcher& watcher = view_.watcher();
     if (watcher.screen_width() != kWidth || watcher.screen_height() != kHeight) return -1;
     int count = 0;
     for (int y = 0; y < kHeight; ++y) {

@@ -101,9 +101,9 @@ TEST(BlockCodecUpdates, WatcherDecodesBlockDataCarriedInUpdates) {
     int runs = 0;
     void TilesChanged(int, int, int) override { ++runs; }
   } listener;
-  BasicWatcher watcher(&listener);
+  tBasicWatcher watcher(&listener);
   watcher.set_block_level(2);
-  BasisShower shower;
+  tBasisShower shower;
   BlockEncoder encoder(2, kW, kH);
   BlockDecoder mirror(2, kW, kH);
   for (int n = 0; n < 3; ++n) {

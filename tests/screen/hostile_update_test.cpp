@@ -13,7 +13,7 @@ namespace {
 const Bytes kStart{kCommand, kRowCodecStart, 16, 0, 8, 0, 2, 0, 2, 0};
 
 Bytes Compressed(const Bytes& raw) {
-  SyncZipper z;
+  tSyncZipper z;
   const Bytes body = z.Compress(raw).value();
   Bytes out{kCommand, kCompressedUpdate, static_cast<std::uint8_t>(body.size()),
             static_cast<std::uint8_t>(body.size() >> 8)};
@@ -95,7 +95,7 @@ TEST(BasicWatcherHostile, BadUpdatesAreRefusedWithTheirError) {
        UpdateError::kBadBlockData},
   };
   for (const Case& c : cases) {
-    BasicWatcher watcher;
+    tBasicWatcher watcher;
     ASSERT_EQ(watcher.ProcessUpdate(kStart), UpdateError::kNone);
     EXPECT_EQ(watcher.ProcessUpdate(c.update), c.error) << c.name;
     EXPECT_FALSE(ToString(c.error).empty());
@@ -108,7 +108,7 @@ TEST(BasicWatcherHostile, BadUpdatesAreRefusedWithTheirError) {
 }
 
 TEST(BasicWatcherHostile, ShortRecordsAtTheEdgesDecode) {
-  BasicWatcher watcher;
+  tBasicWatcher watcher;
   Bytes update = kStart;
   // Row 7 (last), columns 14-15 (last two) through the long form; then one literal at column 0.
   update.insert(update.end(), {kFineRecord, 0xFF, 7, 0xE0, 0x00});

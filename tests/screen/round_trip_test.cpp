@@ -43,7 +43,7 @@ class RowCodecRoundTrip : public ::testing::TestWithParam<Param> {
   static constexpr int kW = 96, kH = 40;
 
   // One update over the whole frame; returns the bytes sent.
-  Bytes Update(BasisShower& shower, const Frame& frame, bool start) {
+  Bytes Update(tBasisShower& shower, const Frame& frame, bool start) {
     shower.BeginUpdate();
     if (start || shower.reinit_required()) {
       shower.Start(kW, kH, 4, 4);
@@ -59,7 +59,7 @@ class RowCodecRoundTrip : public ::testing::TestWithParam<Param> {
         EXPECT_NE(shower.EncodeFine(y, cap, prev), FineRowResult::kIndexMismatch);
       }
     }
-    CursorData cursor{7, 1, 1, 4, 4, Bytes(16, kTransparentCursorByte)};
+    tCursorData cursor{7, 1, 1, 4, 4, Bytes(16, kTransparentCursorByte)};
     shower.WriteCursor(cursor, 10, 20, false);
     std::optional<Bytes> bytes = shower.FinishUpdate(GetParam().compress);
     EXPECT_TRUE(bytes.has_value());
@@ -70,9 +70,9 @@ class RowCodecRoundTrip : public ::testing::TestWithParam<Param> {
 };
 
 TEST_P(RowCodecRoundTrip, WatcherPictureMatchesEncoderAfterEveryUpdate) {
-  BasisShower shower(GetParam().form);
+  tBasisShower shower(GetParam().form);
   RecordingListener listener;
-  BasicWatcher watcher(&listener, GetParam().form);
+  tBasicWatcher watcher(&listener, GetParam().form);
   for (int n = 0; n < 12; ++n) {
     const Frame frame = MakeFrame(kW, kH, n);
     const Bytes update = Update(shower, frame, n == 0);
@@ -112,10 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Param{"Fine15Bit", true, false, FineLiteralForm::k15Bit}),
     [](const ::testing::TestParamInfo<Param>& p) { return std::string(p.param.name); });
 
-TEST(BasisShower, CommandsCursorRecordsAndSmallUpdatesUncompressed) {
-  BasisShower shower;
+TEST(tBasisShower, CommandsCursorRecordsAndSmallUpdatesUncompressed) {
+  tBasisShower shower;
   RecordingListener listener;
-  BasicWatcher watcher(&listener);
+  tBasicWatcher watcher(&listener);
   EXPECT_EQ(watcher.picture().width, 640);
   EXPECT_EQ(watcher.picture().height, 480);
 
@@ -125,7 +125,7 @@ TEST(BasisShower, CommandsCursorRecordsAndSmallUpdatesUncompressed) {
     shower.WriteCommand(code);
   }
   shower.WriteCommand(0x55);  // unknown: ignored by the watcher
-  CursorData arrow{0xA1B2C3D4u, 1, 0, 2, 2, {1, 216, 215, 0}};
+  tCursorData arrow{0xA1B2C3D4u, 1, 0, 2, 2, {1, 216, 215, 0}};
   shower.WriteCursor(arrow, 300, 5, true);
   const std::optional<Bytes> first = shower.FinishUpdate(true);
   ASSERT_TRUE(first.has_value());
@@ -137,7 +137,7 @@ TEST(BasisShower, CommandsCursorRecordsAndSmallUpdatesUncompressed) {
   EXPECT_TRUE(listener.last_moved_locally);
   EXPECT_EQ(watcher.cursor_handle(), 0xA1B2C3D4u);
   EXPECT_EQ(watcher.cursor_x(), 300);
-  const CursorData* shape = watcher.cursors().Find(0xA1B2C3D4u);
+  const tCursorData* shape = watcher.cursors().Find(0xA1B2C3D4u);
   ASSERT_NE(shape, nullptr);
   EXPECT_EQ(shape->pixels, arrow.pixels);
   EXPECT_EQ(shape->hot_x, 1);
@@ -152,23 +152,23 @@ TEST(BasisShower, CommandsCursorRecordsAndSmallUpdatesUncompressed) {
   EXPECT_EQ(watcher.picture().width, 32);
 }
 
-TEST(BasisShower, CompressesFromFiftyOneBytes) {
+TEST(tBasisShower, CompressesFromFiftyOneBytes) {
   for (int commands : {19, 20}) {  // 10 + 2 x commands + 2 = 50 or 52 bytes
-    BasisShower shower;
+    tBasisShower shower;
     shower.BeginUpdate();
     shower.Start(8, 8, 1, 1);
     for (int i = 0; i < commands; ++i) shower.WriteCommand(0x55);
     const std::optional<Bytes> update = shower.FinishUpdate(true);
     ASSERT_TRUE(update.has_value());
     EXPECT_EQ((*update)[1], commands == 19 ? kRowCodecStart : kCompressedUpdate);
-    BasicWatcher watcher;
+    tBasicWatcher watcher;
     EXPECT_EQ(watcher.ProcessUpdate(*update), UpdateError::kNone);
     EXPECT_EQ(watcher.screen_width(), 8);
   }
 }
 
-TEST(BasisShower, AbandonedUpdateForcesReinitialise) {
-  BasisShower shower;
+TEST(tBasisShower, AbandonedUpdateForcesReinitialise) {
+  tBasisShower shower;
   shower.BeginUpdate();
   shower.Start(4096, 64, 2, 2);
   // Noise in every row: far beyond what one compressed update may carry.

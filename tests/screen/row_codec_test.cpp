@@ -89,7 +89,7 @@ TEST(RowEncoder, RepeatedRecordIsReplacedAndDecodedAgain) {
   update.push_back(kCommand);
   update.push_back(kEndOfUpdate);
 
-  BasicWatcher watcher;
+  tBasicWatcher watcher;
   ASSERT_EQ(watcher.ProcessUpdate(update), UpdateError::kNone);
   for (int row = 1; row <= 3; ++row) {
     for (int x = 0; x < 6; ++x) EXPECT_EQ(watcher.picture().at(x, row), captured[x]);

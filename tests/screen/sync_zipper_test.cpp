@@ -14,8 +14,8 @@ Bytes Pattern(std::size_t n, std::uint32_t seed) {
   return b;
 }
 
-TEST(SyncZipper, EachUpdateRoundTripsOnItsOwnAcrossSeveralUpdates) {
-  SyncZipper sender, receiver;
+TEST(tSyncZipper, EachUpdateRoundTripsOnItsOwnAcrossSeveralUpdates) {
+  tSyncZipper sender, receiver;
   for (std::uint32_t seed : {1u, 2u, 3u}) {
     const Bytes raw = Pattern(5000 + seed * 1000, seed);
     const std::optional<Bytes> body = sender.Compress(raw);
@@ -28,8 +28,8 @@ TEST(SyncZipper, EachUpdateRoundTripsOnItsOwnAcrossSeveralUpdates) {
   }
 }
 
-TEST(SyncZipper, RefusesOversizedOutputAndBrokenInput) {
-  SyncZipper z;
+TEST(tSyncZipper, RefusesOversizedOutputAndBrokenInput) {
+  tSyncZipper z;
   // Random bytes do not shrink: over the deflate limit.
   std::mt19937 rng(7);
   Bytes noise(70000);

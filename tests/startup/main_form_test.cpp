@@ -81,7 +81,7 @@ class MainFormTest : public ::testing::Test {
   testing::FakeClock clock;
   platform::Reactor reactor{clock};
   testing::FakeSettingsStore store;
-  config::TClientProgrammKonfig konfig{config::KonfigEnvironment{"PC", "key", {}, nullptr, &store}};
+  config::TClientProgrammKonfig konfig{config::ConfigEnvironment{"PC", "key", {}, nullptr, &store}};
   fakes::FakeLog log{journal};
   fakes::FakeWindow window{journal};
   fakes::FakeStartScreen screen{journal};

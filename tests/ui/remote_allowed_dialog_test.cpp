@@ -21,7 +21,7 @@ class RemoteAllowedQuestionTest : public ::testing::Test {
   }
   QPushButton* Button(int index) const { return question_.dialog()->dialog_buttons()[index]; }
 
-  config::TClientProgrammKonfig konfig_{config::KonfigEnvironment{"PC", "key", {}}};
+  config::TClientProgrammKonfig konfig_{config::ConfigEnvironment{"PC", "key", {}}};
   RemoteAllowedQuestion question_{konfig_};
   std::vector<bool> answers_;
 };

@@ -14,11 +14,11 @@
 
 namespace kx::mediation {
 
-struct TAuthorizationContext {
+struct AuthorizationContext {
   config::TClientProgrammKonfig& konfig;
   TLoginPanel& login_panel;
   const sysutil::SystemFacts& facts;
-  TDirectoryLookup* directory = nullptr;           // none: the computer is in no directory domain
+  DirectoryLookup* directory = nullptr;            // none: the computer is in no directory domain
   std::function<void(std::string_view line)> log;  // may be empty
 
   void Log(std::string_view line) const {

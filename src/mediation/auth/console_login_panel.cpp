@@ -45,12 +45,12 @@ std::optional<std::string> ReadLine(std::istream& in) {
 
 }  // namespace
 
-TLoginResult TConsoleLoginPanel::ShowLoginPanel(TLoginEntries& entries) {
+LoginResult ConsoleLoginPanel::ShowLoginPanel(LoginEntries& entries) {
   const auto cancel = [&] {
     out_ << "\n";
     entries.password.clear();
     entries.user_id.clear();
-    return TLoginResult::kCancelled;
+    return LoginResult::kCancelled;
   };
 
   out_ << texts::kLoginHeading;
@@ -81,7 +81,7 @@ TLoginResult TConsoleLoginPanel::ShowLoginPanel(TLoginEntries& entries) {
       if (*answer == "n" || *answer == "N") entries.save = false;
     }
   }
-  return TLoginResult::kConfirmed;
+  return LoginResult::kConfirmed;
 }
 
 }  // namespace kx::mediation

@@ -1,5 +1,5 @@
 #pragma once
-// TConsoleLoginPanel: the login panel on a text console, for headless runs of the consultant's
+// ConsoleLoginPanel: the login panel on a text console, for headless runs of the consultant's
 // program until the start screen takes over.
 //
 // It writes "Login", then asks "Benutzername", "Passwort" and "Login-Daten speichern (j/n)" as
@@ -13,13 +13,13 @@
 
 namespace kx::mediation {
 
-class TConsoleLoginPanel final : public TLoginPanel {
+class ConsoleLoginPanel final : public TLoginPanel {
  public:
   // in and out must outlive the panel; terminal_fd is the descriptor behind in, or -1.
-  TConsoleLoginPanel(std::istream& in, std::ostream& out, int terminal_fd = -1)
+  ConsoleLoginPanel(std::istream& in, std::ostream& out, int terminal_fd = -1)
       : in_(in), out_(out), terminal_fd_(terminal_fd) {}
 
-  TLoginResult ShowLoginPanel(TLoginEntries& entries) override;
+  LoginResult ShowLoginPanel(LoginEntries& entries) override;
 
  private:
   std::istream& in_;

@@ -7,7 +7,7 @@
 
 namespace kx::mediation {
 
-struct TDirectoryGroups {
+struct DirectoryGroups {
   enum class Status {
     kFound,        // groups and domain_name are valid
     kNotInDomain,  // the computer belongs to no directory domain
@@ -21,12 +21,12 @@ struct TDirectoryGroups {
   std::string error_text;
 };
 
-class TDirectoryLookup {
+class DirectoryLookup {
  public:
-  virtual ~TDirectoryLookup() = default;
+  virtual ~DirectoryLookup() = default;
 
   // May block while the directory answers; called on the main thread during the sign-in.
-  virtual TDirectoryGroups CurrentUserGroups() = 0;
+  virtual DirectoryGroups CurrentUserGroups() = 0;
 };
 
 }  // namespace kx::mediation

@@ -8,8 +8,8 @@
 
 namespace kx::mediation {
 
-TKXAuthorizationRegistry TKXAuthorizationRegistry::Standard() {
-  TKXAuthorizationRegistry registry;
+KXAuthorizationRegistry KXAuthorizationRegistry::Standard() {
+  KXAuthorizationRegistry registry;
   registry.RegisterAuthorizationClass(1, &CreateAuthorization<TKXAutorisierungKXPasswort>);
   registry.RegisterAuthorizationClass(2, &CreateAuthorization<TKXAutorisierungKXKennung>);
   registry.RegisterAuthorizationClass(3, &CreateAuthorization<TKXAutorisierungADClient>);
@@ -19,8 +19,8 @@ TKXAuthorizationRegistry TKXAuthorizationRegistry::Standard() {
   return registry;
 }
 
-void TKXAuthorizationRegistry::RegisterAuthorizationClass(std::uint8_t type,
-                                                          TKXAutorisierungClass create) {
+void KXAuthorizationRegistry::RegisterAuthorizationClass(std::uint8_t type,
+                                                         AuthorizationFactory create) {
   for (TKXAutorisierungsInfo& record : records_) {
     if (record.type == type) {
       record.create = create;
@@ -30,7 +30,7 @@ void TKXAuthorizationRegistry::RegisterAuthorizationClass(std::uint8_t type,
   records_.push_back({type, create});
 }
 
-TKXAutorisierungClass TKXAuthorizationRegistry::AuthorizationClassFor(std::uint8_t type) const {
+AuthorizationFactory KXAuthorizationRegistry::AuthorizationClassFor(std::uint8_t type) const {
   for (const TKXAutorisierungsInfo& record : records_) {
     if (record.type == type && record.create != nullptr) return record.create;
   }

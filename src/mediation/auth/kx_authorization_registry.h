@@ -15,33 +15,33 @@
 
 namespace kx::mediation {
 
-using TKXAutorisierungClass = std::unique_ptr<TKXAutorisierung> (*)(TAuthorizationContext&);
+using AuthorizationFactory = std::unique_ptr<TKXAutorisierung> (*)(AuthorizationContext&);
 
 // The factory of class T, for registering it.
 template <class T>
-std::unique_ptr<TKXAutorisierung> CreateAuthorization(TAuthorizationContext& context) {
+std::unique_ptr<TKXAutorisierung> CreateAuthorization(AuthorizationContext& context) {
   return std::make_unique<T>(context);
 }
 
 struct TKXAutorisierungsInfo {
   std::uint8_t type = 0;
-  TKXAutorisierungClass create = nullptr;
+  AuthorizationFactory create = nullptr;
 };
 
-class TKXAuthorizationRegistry {
+class KXAuthorizationRegistry {
  public:
   // An empty registry: every type gets the base class.
-  TKXAuthorizationRegistry() = default;
+  KXAuthorizationRegistry() = default;
 
   // 1 password, 2 user ID and password, 3 directory client, 4 directory server, 6 and 8 session
   // token.
-  static TKXAuthorizationRegistry Standard();
+  static KXAuthorizationRegistry Standard();
 
   // Replaces the class of a registered type or appends a record.
-  void RegisterAuthorizationClass(std::uint8_t type, TKXAutorisierungClass create);
+  void RegisterAuthorizationClass(std::uint8_t type, AuthorizationFactory create);
 
   // The registered class, or the base class.
-  TKXAutorisierungClass AuthorizationClassFor(std::uint8_t type) const;
+  AuthorizationFactory AuthorizationClassFor(std::uint8_t type) const;
 
  private:
   std::vector<TKXAutorisierungsInfo> records_;

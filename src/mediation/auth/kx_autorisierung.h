@@ -20,7 +20,7 @@ namespace kx::mediation {
 class TKXAutorisierung {
  public:
   // context must outlive the object.
-  explicit TKXAutorisierung(TAuthorizationContext& context) : context_(context) {}
+  explicit TKXAutorisierung(AuthorizationContext& context) : context_(context) {}
   virtual ~TKXAutorisierung() = default;
   TKXAutorisierung(const TKXAutorisierung&) = delete;
   TKXAutorisierung& operator=(const TKXAutorisierung&) = delete;
@@ -40,10 +40,10 @@ class TKXAutorisierung {
   const foundation::TStringStringMap& Parameters() const { return parameters_; }
 
  protected:
-  TAuthorizationContext& context() const { return context_; }
+  AuthorizationContext& context() const { return context_; }
 
  private:
-  TAuthorizationContext& context_;
+  AuthorizationContext& context_;
   foundation::TStringStringMap parameters_;
 };
 

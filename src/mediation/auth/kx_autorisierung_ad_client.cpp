@@ -7,17 +7,17 @@ namespace kx::mediation {
 bool TKXAutorisierungADClient::GatherCredentials(int /*attempt*/) {
   groups_.clear();
   domain_name_.clear();
-  TDirectoryGroups found;
+  DirectoryGroups found;
   if (context().directory != nullptr) found = context().directory->CurrentUserGroups();
   switch (found.status) {
-    case TDirectoryGroups::Status::kFound:
+    case DirectoryGroups::Status::kFound:
       groups_ = std::move(found.groups);
       domain_name_ = std::move(found.domain_name);
       break;
-    case TDirectoryGroups::Status::kNotInDomain:
+    case DirectoryGroups::Status::kNotInDomain:
       context().Log("AD Error:<tab> Is not logged on to domain.");
       break;
-    case TDirectoryGroups::Status::kFailed:
+    case DirectoryGroups::Status::kFailed:
       context().Log("AD Error:<tab>" + found.error_text);
       break;
   }

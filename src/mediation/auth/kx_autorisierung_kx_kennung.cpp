@@ -14,7 +14,7 @@ bool TKXAutorisierungKXKennung::GatherCredentials(int /*attempt*/) {
   save_ = !password_.empty() || !user_id_.empty();
   bool gathered = !password_.empty() && !user_id_.empty() && konfig.Get(BoolKey::klda);
   if (!gathered) {
-    TLoginEntries entries;
+    LoginEntries entries;
     entries.ask_user_id = true;
     entries.ask_password = true;
     entries.save = save_;
@@ -22,7 +22,7 @@ bool TKXAutorisierungKXKennung::GatherCredentials(int /*attempt*/) {
     entries.password = password_;
     entries.user_id = user_id_;
     asked_ = true;
-    gathered = context().login_panel.ShowLoginPanel(entries) == TLoginResult::kConfirmed;
+    gathered = context().login_panel.ShowLoginPanel(entries) == LoginResult::kConfirmed;
     save_ = entries.save;
     password_ = entries.password;
     user_id_ = entries.user_id;

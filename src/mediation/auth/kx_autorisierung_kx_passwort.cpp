@@ -22,11 +22,11 @@ bool TKXAutorisierungKXPasswort::AskPassword() {
   bool confirmed = false;
   if (!asked_ && konfig.Get(TextKey::bpwd).empty()) {
     password_.clear();
-    TLoginEntries entries;
+    LoginEntries entries;
     entries.ask_password = true;
     entries.save = save_;
     entries.save_box_allowed = konfig.Get(BoolKey::pwds);
-    confirmed = context().login_panel.ShowLoginPanel(entries) == TLoginResult::kConfirmed;
+    confirmed = context().login_panel.ShowLoginPanel(entries) == LoginResult::kConfirmed;
     if (confirmed) {
       password_ = entries.password;
       save_ = entries.save;

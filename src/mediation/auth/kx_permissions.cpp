@@ -3,39 +3,39 @@
 namespace kx::mediation {
 namespace {
 
-constexpr TPermissionSet Bit(int number) { return static_cast<TPermissionSet>(1u << number); }
+constexpr PermissionBits Bit(int number) { return static_cast<PermissionBits>(1u << number); }
 
 }  // namespace
 
-void TKXPermissions::FillStandard(TKXPermissions& permissions) {
+void KXPermissions::FillStandard(KXPermissions& permissions) {
   permissions.AssignPermissions(1, Bit(kPermissionProfileManager));
   permissions.AssignPermissions(2, Bit(kPermissionSessionPlanner));
   permissions.AssignPermissions(0, Bit(kPermissionUserManager));
   permissions.AssignPermissions(3, Bit(kPermissionStartSession));
 }
 
-void TKXPermissions::AssignPermissions(std::uint8_t role, TPermissionSet permissions) {
+void KXPermissions::AssignPermissions(std::uint8_t role, PermissionBits permissions) {
   for (TKXPermissionAssignmen& record : table_) {
     if (record.role == role) {
-      record.permissions = static_cast<TPermissionSet>(record.permissions | permissions);
+      record.permissions = static_cast<PermissionBits>(record.permissions | permissions);
       return;
     }
   }
   table_.push_back({role, permissions});
 }
 
-void TKXPermissions::ComputePermissions(TRoleSet roles) {
-  TPermissionSet set = 0;
+void KXPermissions::ComputePermissions(RoleSet roles) {
+  PermissionBits set = 0;
   for (int role = 0; role < kRoleCount; ++role) {
     if ((roles & (1u << role)) == 0) continue;
     for (const TKXPermissionAssignmen& record : table_) {
-      if (record.role == role) set = static_cast<TPermissionSet>(set | record.permissions);
+      if (record.role == role) set = static_cast<PermissionBits>(set | record.permissions);
     }
   }
   set_.store(set);
 }
 
-bool TKXPermissions::HasPermission(int number) const {
+bool KXPermissions::HasPermission(int number) const {
   return number >= 0 && number <= 15 && (set_.load() & Bit(number)) != 0;
 }
 

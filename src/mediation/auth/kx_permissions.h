@@ -1,5 +1,5 @@
 #pragma once
-// TKXPermissions: which consultant functions the signed-in user may use, derived from the roles
+// KXPermissions: which consultant functions the signed-in user may use, derived from the roles
 // the server granted.
 //
 // The role table maps each role to a set of permissions (records TKXPermissionAssignmen); the
@@ -18,7 +18,7 @@
 
 namespace kx::mediation {
 
-using TPermissionSet = std::uint16_t;
+using PermissionBits = std::uint16_t;
 
 // The permissions the program checks.
 inline constexpr int kPermissionProfileManager = 0;  // role 1: profile manager entry and button
@@ -28,34 +28,34 @@ inline constexpr int kPermissionStartSession = 3;    // role 3: the entries that
 
 struct TKXPermissionAssignmen {
   std::uint8_t role = 0;
-  TPermissionSet permissions = 0;
+  PermissionBits permissions = 0;
 };
 
-class TKXPermissions {
+class KXPermissions {
  public:
   // An empty table.
-  TKXPermissions() = default;
-  TKXPermissions(const TKXPermissions&) = delete;
-  TKXPermissions& operator=(const TKXPermissions&) = delete;
+  KXPermissions() = default;
+  KXPermissions(const KXPermissions&) = delete;
+  KXPermissions& operator=(const KXPermissions&) = delete;
 
   // The program's table: role 1 gives permission 0, role 2 permission 1, role 0 permission 2 and
   // role 3 permission 3.
-  static void FillStandard(TKXPermissions& permissions);
+  static void FillStandard(KXPermissions& permissions);
 
   // ORs permissions into the record of role, creating it.
-  void AssignPermissions(std::uint8_t role, TPermissionSet permissions);
+  void AssignPermissions(std::uint8_t role, PermissionBits permissions);
 
   // The set becomes the union of the records of the roles 0 to 10 in roles.
-  void ComputePermissions(TRoleSet roles);
+  void ComputePermissions(RoleSet roles);
 
   // Whether permission number (0 to 15) is in the current set; false for any other number.
   bool HasPermission(int number) const;
 
-  TPermissionSet PermissionSet() const { return set_.load(); }
+  PermissionBits PermissionSet() const { return set_.load(); }
 
  private:
   std::vector<TKXPermissionAssignmen> table_;
-  std::atomic<TPermissionSet> set_{0};
+  std::atomic<PermissionBits> set_{0};
 };
 
 }  // namespace kx::mediation

@@ -1,13 +1,13 @@
 #pragma once
 // The login panel of the start screen, as the authorisation asks it for credentials. The start
-// screen implements it with its window; TConsoleLoginPanel asks on a text console; tests script
+// screen implements it with its window; ConsoleLoginPanel asks on a text console; tests script
 // it. Called on the main thread; it returns when the user has confirmed or cancelled.
 
 #include <string>
 
 namespace kx::mediation {
 
-struct TLoginEntries {
+struct LoginEntries {
   bool ask_user_id = false;
   bool ask_password = false;
   bool save = false;              // in and out: the "Login-Daten speichern" box
@@ -16,14 +16,14 @@ struct TLoginEntries {
   std::string user_id;            // in: the initial value; out: the trimmed entry
 };
 
-enum class TLoginResult { kConfirmed = 1, kCancelled = 2 };
+enum class LoginResult { kConfirmed = 1, kCancelled = 2 };
 
 class TLoginPanel {
  public:
   virtual ~TLoginPanel() = default;
 
   // On kCancelled both password and user_id come back empty.
-  virtual TLoginResult ShowLoginPanel(TLoginEntries& entries) = 0;
+  virtual LoginResult ShowLoginPanel(LoginEntries& entries) = 0;
 };
 
 }  // namespace kx::mediation

@@ -17,14 +17,14 @@ bool IsWrongCredential(const EServersideException& error) {
 
 }  // namespace
 
-TAuthorizationOutcome RunAuthorization(std::uint8_t type,
-                                       const foundation::TStringStringMap& parameters,
-                                       const TKXAuthorizationRegistry& registry,
-                                       TAuthorizationContext& context, TAuthorizationHost& host,
-                                       TKXPermissions& permissions) {
+AuthorizationOutcome RunAuthorization(std::uint8_t type,
+                                      const foundation::TStringStringMap& parameters,
+                                      const KXAuthorizationRegistry& registry,
+                                      AuthorizationContext& context, AuthorizationHost& host,
+                                      KXPermissions& permissions) {
   config::TClientProgrammKonfig& konfig = context.konfig;
   foundation::TStringStringMap data;
-  TAuthorizationOutcome outcome;
+  AuthorizationOutcome outcome;
   outcome.authorization = registry.AuthorizationClassFor(type)(context);
   TKXAutorisierung& authorization = *outcome.authorization;
   authorization.LoadParameters(parameters);
@@ -33,7 +33,7 @@ TAuthorizationOutcome RunAuthorization(std::uint8_t type,
   for (int attempt = 1; attempt <= authorization.AttemptCount() && !accepted; ++attempt) {
     if (!authorization.GatherCredentials(attempt)) continue;
     authorization.FillAuthorizationData(data);
-    TAuthorizeAnswer answer;
+    AuthorizeAnswer answer;
     try {
       answer = host.AuthorizeCall(data);
     } catch (const EServersideException& error) {

@@ -30,16 +30,16 @@
 namespace kx::mediation {
 
 // What the authorisation needs from the sign-in sequence that runs it.
-class TAuthorizationHost {
+class AuthorizationHost {
  public:
-  virtual ~TAuthorizationHost() = default;
+  virtual ~AuthorizationHost() = default;
   // The Authorize operation with the sign-in's session number.
-  virtual TAuthorizeAnswer AuthorizeCall(const foundation::TStringStringMap& data) = 0;
+  virtual AuthorizeAnswer AuthorizeCall(const foundation::TStringStringMap& data) = 0;
   // Shows a server message to the user; an empty text shows nothing.
   virtual void ShowServerMessage(const std::string& text) = 0;
 };
 
-struct TAuthorizationOutcome {
+struct AuthorizationOutcome {
   // The accepted authorisation; the sign-in keeps it until the program ends.
   std::unique_ptr<TKXAutorisierung> authorization;
   // The setting bkng at the moment of acceptance, for the session record.
@@ -48,10 +48,10 @@ struct TAuthorizationOutcome {
 
 // Throws EAbort when no attempt was accepted, the server's EServersideException for a refusal,
 // and whatever else the call or the answer's role text raise.
-TAuthorizationOutcome RunAuthorization(std::uint8_t type,
-                                       const foundation::TStringStringMap& parameters,
-                                       const TKXAuthorizationRegistry& registry,
-                                       TAuthorizationContext& context, TAuthorizationHost& host,
-                                       TKXPermissions& permissions);
+AuthorizationOutcome RunAuthorization(std::uint8_t type,
+                                      const foundation::TStringStringMap& parameters,
+                                      const KXAuthorizationRegistry& registry,
+                                      AuthorizationContext& context, AuthorizationHost& host,
+                                      KXPermissions& permissions);
 
 }  // namespace kx::mediation

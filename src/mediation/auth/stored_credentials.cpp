@@ -6,8 +6,8 @@
 
 namespace kx::mediation {
 
-TStoredCredentials ReadStoredCredentials(store::SettingsStore* store) {
-  TStoredCredentials stored;
+StoredCredentials ReadStoredCredentials(store::SettingsStore* store) {
+  StoredCredentials stored;
   if (store == nullptr) return stored;
   stored.user_id = store->RegReadString("KXCU\\BeraterKng", "");
   stored.password = store->RegReadString("KXCU\\BeraterPwd", "");

@@ -14,7 +14,7 @@
 
 namespace kx::mediation {
 
-struct TStoredCredentials {
+struct StoredCredentials {
   std::string user_id;   // raw stored value (a "kx64" value is not decoded)
   std::string password;  // likewise
 
@@ -22,6 +22,6 @@ struct TStoredCredentials {
 };
 
 // Nothing when store is null.
-TStoredCredentials ReadStoredCredentials(store::SettingsStore* store);
+StoredCredentials ReadStoredCredentials(store::SettingsStore* store);
 
 }  // namespace kx::mediation

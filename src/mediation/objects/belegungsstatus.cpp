@@ -6,13 +6,13 @@
 namespace kx::mediation {
 
 std::string TBelegungsstatus::SaveToString() const {
-  foundation::TSFieldWriter out(foundation::kSemicolon);
+  foundation::SFieldWriter out(foundation::kSemicolon);
   for (std::int32_t value : values) out.Int(value);
   return out.Finish();
 }
 
 std::unique_ptr<TBelegungsstatus> TBelegungsstatus::CreateFromString(std::string_view text) {
-  foundation::TSFieldReader in(text, foundation::kSemicolon);
+  foundation::SFieldReader in(text, foundation::kSemicolon);
   auto status = std::make_unique<TBelegungsstatus>();
   for (std::int32_t& value : status->values) value = in.Int();
   in.Finish();

@@ -23,7 +23,7 @@ namespace kx::mediation {
 template <class T>
 std::vector<T> ReadCountedList(std::string_view text) {
   const foundation::TSList list =
-      foundation::TSList::CreateFromCountedString(foundation::TSObjectClass::Of<T>(), text);
+      foundation::TSList::CreateFromCountedString(foundation::SObjectFactory::Of<T>(), text);
   std::vector<T> items;
   items.reserve(list.Count());
   for (std::size_t i = 0; i < list.Count(); ++i) items.push_back(list.ItemAs<T>(i));

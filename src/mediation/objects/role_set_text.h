@@ -12,7 +12,7 @@
 
 namespace kx::mediation {
 
-using TRoleSet = std::uint16_t;
+using RoleSet = std::uint16_t;
 
 inline constexpr int kRoleCount = 11;
 
@@ -20,8 +20,8 @@ inline constexpr int kRoleCount = 11;
 // (a text that begins with ";" is the empty set) and at a last element that has no ";" after it,
 // which is not taken. Numbers outside 0..10 are ignored. Throws foundation::EConvertError for an
 // element that is not a number.
-TRoleSet RoleSetFromText(std::string_view text);
+RoleSet RoleSetFromText(std::string_view text);
 
-std::string RoleSetToText(TRoleSet roles);
+std::string RoleSetToText(RoleSet roles);
 
 }  // namespace kx::mediation

@@ -6,7 +6,7 @@
 namespace kx::mediation {
 
 std::string TStartOption::SaveToString() const {
-  return foundation::TSFieldWriter(foundation::kColon)
+  return foundation::SFieldWriter(foundation::kColon)
       .Text(kind)
       .Text(second_text)
       .Text(caption)
@@ -18,7 +18,7 @@ std::string TStartOption::SaveToString() const {
 }
 
 std::unique_ptr<TStartOption> TStartOption::CreateFromString(std::string_view text) {
-  foundation::TSFieldReader in(text, foundation::kColon);
+  foundation::SFieldReader in(text, foundation::kColon);
   auto option = std::make_unique<TStartOption>();
   option->kind = in.Text();
   option->second_text = in.Text();

@@ -25,7 +25,7 @@ std::string TVerbindungsDaten2::SaveToString() const {
   std::vector<AddressText> items;
   items.reserve(addresses.size());
   for (const std::string& address : addresses) items.emplace_back(address);
-  return foundation::TSFieldWriter(foundation::kSemicolon)
+  return foundation::SFieldWriter(foundation::kSemicolon)
       .Int(server_flag)
       .Text(session_key)
       .Text(ticket)
@@ -34,7 +34,7 @@ std::string TVerbindungsDaten2::SaveToString() const {
 }
 
 std::unique_ptr<TVerbindungsDaten2> TVerbindungsDaten2::CreateFromString(std::string_view text) {
-  foundation::TSFieldReader in(text, foundation::kSemicolon);
+  foundation::SFieldReader in(text, foundation::kSemicolon);
   auto data = std::make_unique<TVerbindungsDaten2>();
   data->server_flag = in.Int();
   data->session_key = in.Text();

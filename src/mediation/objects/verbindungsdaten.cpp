@@ -6,7 +6,7 @@
 namespace kx::mediation {
 
 std::string TVerbindungsdaten::SaveToString() const {
-  return foundation::TSFieldWriter(foundation::kSemicolon)
+  return foundation::SFieldWriter(foundation::kSemicolon)
       .Int(id)
       .Text(host)
       .Int(port)
@@ -17,7 +17,7 @@ std::string TVerbindungsdaten::SaveToString() const {
 }
 
 std::unique_ptr<TVerbindungsdaten> TVerbindungsdaten::CreateFromString(std::string_view text) {
-  foundation::TSFieldReader in(text, foundation::kSemicolon);
+  foundation::SFieldReader in(text, foundation::kSemicolon);
   auto data = std::make_unique<TVerbindungsdaten>();
   data->id = in.Int();
   data->host = in.Text();

@@ -14,7 +14,7 @@ constexpr std::int32_t kUnknown = -7;
 }  // namespace
 
 std::string TVMServerInfo::SaveToString() const {
-  foundation::TSFieldWriter out(foundation::kSemicolon);
+  foundation::SFieldWriter out(foundation::kSemicolon);
   for (std::int32_t value : values) out.Int(value);
   return out.Finish();
 }

@@ -11,6 +11,7 @@
 
 namespace kx::mediation {
 
-using TVMSProtClass = std::unique_ptr<tSMProt> (*)(const TProtocolDependencies& dependencies);
+using ProtocolCreateFunction =
+    std::unique_ptr<tSMProt> (*)(const ProtocolDependencies& dependencies);
 
 }  // namespace kx::mediation

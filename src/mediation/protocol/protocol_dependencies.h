@@ -24,10 +24,10 @@
 
 namespace kx::mediation {
 
-struct TProtocolDependencies {
+struct ProtocolDependencies {
   // The process's remote call client; every proxy of the protocol object calls through it. It
   // must allow calls from the ping thread.
-  TRpcCallTransport& transport;
+  RpcCallTransport& transport;
   config::TClientProgrammKonfig& konfig;
   const sysutil::SystemFacts& facts;
   const platform::WallClock& clock;
@@ -35,11 +35,11 @@ struct TProtocolDependencies {
   platform::SecureRandom& random;
   net::tVMServerResolver& resolver;
   net::tAuthTicketStore& tickets;
-  TStartScreen& start_screen;
+  SignInStartScreen& start_screen;
   TLoginPanel& login_panel;
-  const TKXAuthorizationRegistry& authorization_registry;
-  TKXPermissions& permissions;
-  TDirectoryLookup* directory = nullptr;  // none: the computer is in no directory domain
+  const KXAuthorizationRegistry& authorization_registry;
+  KXPermissions& permissions;
+  DirectoryLookup* directory = nullptr;  // none: the computer is in no directory domain
 
   // The log writer's Log; lines use "<tab>" as the column marker. Called from the main thread
   // and the ping thread.

@@ -42,7 +42,7 @@ std::string TimeText(double date_time) {
 
 }  // namespace
 
-std::string SessionRecordHeader(const TSessionRecordColumns& columns) {
+std::string SessionRecordHeader(const SessionRecordColumns& columns) {
   Fields fields;
   fields.Add("contract no");
   fields.Add("user id");
@@ -69,8 +69,8 @@ std::string SessionRecordHeader(const TSessionRecordColumns& columns) {
   return fields.Take();
 }
 
-std::string SessionRecordLine(const TSessionRecordColumns& columns,
-                              const TSessionRecordValues& values) {
+std::string SessionRecordLine(const SessionRecordColumns& columns,
+                              const SessionRecordValues& values) {
   Fields fields;
   fields.Add(values.contract_number);
   fields.Add(values.user_id);
@@ -98,7 +98,7 @@ std::string SessionRecordLine(const TSessionRecordColumns& columns,
   fields.Add(values.recording_path);
   fields.Add(values.exit_code);
   if (columns.remote_computer) {
-    const TRemoteData& remote = values.remote;
+    const RemoteSideData& remote = values.remote;
     for (const std::string* value :
          {&remote.external_ip, &remote.local_ip, &remote.computer_name, &remote.computer_alias,
           &remote.windows_version, &remote.program_version, &remote.language}) {

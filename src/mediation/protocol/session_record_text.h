@@ -16,14 +16,14 @@
 
 namespace kx::mediation {
 
-struct TSessionRecordColumns {
+struct SessionRecordColumns {
   std::string kom1;  // caption of the first comment column; none when empty
   std::string kom2;
   bool remote_computer = false;  // cgsl
   bool remote_user = false;      // ugsl
 };
 
-struct TSessionRecordValues {
+struct SessionRecordValues {
   std::int32_t contract_number = 0;
   std::string user_id;
   std::string first_comment;
@@ -44,11 +44,11 @@ struct TSessionRecordValues {
   std::int64_t bytes_received = 0;
   std::string recording_path;
   std::string exit_code;
-  TRemoteData remote;
+  RemoteSideData remote;
 };
 
-std::string SessionRecordHeader(const TSessionRecordColumns& columns);
-std::string SessionRecordLine(const TSessionRecordColumns& columns,
-                              const TSessionRecordValues& values);
+std::string SessionRecordHeader(const SessionRecordColumns& columns);
+std::string SessionRecordLine(const SessionRecordColumns& columns,
+                              const SessionRecordValues& values);
 
 }  // namespace kx::mediation

@@ -9,14 +9,14 @@
 
 namespace kx::mediation {
 
-TVMSBaseProt::TVMSBaseProt(const TProtocolDependencies& dependencies)
+TVMSBaseProt::TVMSBaseProt(const ProtocolDependencies& dependencies)
     : TVMSNeuProt(dependencies),
       authorization_context_{deps_.konfig, deps_.login_panel, deps_.facts, deps_.directory,
                              deps_.log} {
   program_version_ = sysutil::ProgramVersion();
 }
 
-std::unique_ptr<tSMProt> TVMSBaseProt::Create(const TProtocolDependencies& dependencies) {
+std::unique_ptr<tSMProt> TVMSBaseProt::Create(const ProtocolDependencies& dependencies) {
   return std::make_unique<TVMSBaseProt>(dependencies);
 }
 
@@ -25,8 +25,8 @@ void TVMSBaseProt::ReportSessionStart() {
   deps_.konfig.SetSessionStartTime(start_time_);
   const char* prefix = "Start Session:<tab>";
   try {
-    const TServerTexts answer = proxy_->StartSession(working_session_number_, working_side_number_,
-                                                     session_role_, session_protocol_);
+    const ServerTexts answer = proxy_->StartSession(working_session_number_, working_side_number_,
+                                                    session_role_, session_protocol_);
     Log(std::string(prefix) + "OK");
     deps_.konfig.ApplyServerConfig(answer.configuration);
     if (deps_.show_news) deps_.show_news(answer.message);
@@ -58,7 +58,7 @@ void TVMSBaseProt::ReportSessionEnd(TTeilnehmerInfo* info) {
     info->contract_number = konfig.Get(config::IntKey::vtnr);
   }
   const auto comments = konfig.SessionComments();
-  TEndSessionRequest request;
+  EndSessionRequest request;
   request.session_number = working_session_number_;
   request.side_number = working_side_number_;
   request.participant_info = reported;
@@ -69,7 +69,7 @@ void TVMSBaseProt::ReportSessionEnd(TTeilnehmerInfo* info) {
   request.recording_path = RecordingPath();
 
   const char* prefix = "End Session:<tab>";
-  TEndSessionAnswer answer;
+  EndSessionAnswer answer;
   std::exception_ptr failure;
   try {
     answer = proxy_->EndSession(request);
@@ -127,7 +127,7 @@ void TVMSBaseProt::SendLocalDataStep() {
   }
 }
 
-TAuthorizeAnswer TVMSBaseProt::AuthorizeCall(const foundation::TStringStringMap&) { return {}; }
+AuthorizeAnswer TVMSBaseProt::AuthorizeCall(const foundation::TStringStringMap&) { return {}; }
 
 void TVMSBaseProt::KeepAuthorization(std::unique_ptr<TKXAutorisierung>) {}
 

@@ -25,10 +25,10 @@ namespace kx::mediation {
 
 class TVMSBaseProt : public TVMSNeuProt {
  public:
-  explicit TVMSBaseProt(const TProtocolDependencies& dependencies);
+  explicit TVMSBaseProt(const ProtocolDependencies& dependencies);
 
   // The virtual constructor of this class (protocol_class.h).
-  static std::unique_ptr<tSMProt> Create(const TProtocolDependencies& dependencies);
+  static std::unique_ptr<tSMProt> Create(const ProtocolDependencies& dependencies);
 
  protected:
   void ReportSessionStart() override;
@@ -42,14 +42,14 @@ class TVMSBaseProt : public TVMSNeuProt {
   virtual void SendLocalDataStep();
   virtual void ReceiveRemoteDataStep();
   // Sends no credentials here: the answer is empty.
-  TAuthorizeAnswer AuthorizeCall(const foundation::TStringStringMap& data) override;
+  AuthorizeAnswer AuthorizeCall(const foundation::TStringStringMap& data) override;
   // Sent as parameter 412 of GetAuthorizationType.
   virtual std::uint8_t AuthorizationArgument() const { return 0; }
   // What becomes of the accepted authorisation; here it is dropped.
   virtual void KeepAuthorization(std::unique_ptr<TKXAutorisierung> authorization);
 
   // The authorisation classes work with this; it outlives every authorisation object.
-  TAuthorizationContext authorization_context_;
+  AuthorizationContext authorization_context_;
 };
 
 }  // namespace kx::mediation

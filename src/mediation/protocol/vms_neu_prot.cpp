@@ -28,7 +28,7 @@ std::string HostForStatus(const std::string& url) {
 
 }  // namespace
 
-TVMSNeuProt::TVMSNeuProt(const TProtocolDependencies& dependencies)
+TVMSNeuProt::TVMSNeuProt(const ProtocolDependencies& dependencies)
     : deps_(dependencies), proxy_(std::make_unique<TVMServerProxy>(deps_.transport)) {}
 
 bool TVMSNeuProt::SignOn() {
@@ -123,7 +123,7 @@ std::string TVMSNeuProt::RecordLine(const TTeilnehmerInfo& info) const {
     if (comments[1].empty()) comments[1] = konfig.Get(TextKey::comm);
     konfig.SetSessionComments(comments[0], comments[1]);
   }
-  TSessionRecordValues values;
+  SessionRecordValues values;
   values.contract_number = info.contract_number;
   values.user_id = record_user_id_;
   values.first_comment = comments[0];

@@ -31,7 +31,7 @@
 
 namespace kx::mediation {
 
-class TVMSNeuProt : public tSMProt, protected TAuthorizationHost {
+class TVMSNeuProt : public tSMProt, protected AuthorizationHost {
  public:
   bool SignOn() override;
   bool BeginSession(const std::string& connection_role,
@@ -49,10 +49,10 @@ class TVMSNeuProt : public tSMProt, protected TAuthorizationHost {
   // The mediation server that answered ("" before).
   const std::string& MediationServerUrl() const { return mediation_url_; }
   std::int32_t WorkingSessionNumber() const { return working_session_number_; }
-  const TRemoteData& RemoteData() const { return remote_; }
+  const RemoteSideData& RemoteData() const { return remote_; }
 
  protected:
-  explicit TVMSNeuProt(const TProtocolDependencies& dependencies);
+  explicit TVMSNeuProt(const ProtocolDependencies& dependencies);
 
   // The steps of the sign-in; the default has none.
   virtual void SignOnSequence() {}
@@ -75,7 +75,7 @@ class TVMSNeuProt : public tSMProt, protected TAuthorizationHost {
   // The recording of the session (directory and file name), "" without one.
   std::string RecordingPath() const;
 
-  const TProtocolDependencies deps_;
+  const ProtocolDependencies deps_;
   std::unique_ptr<TVMServerProxy> proxy_;
 
   // The working state of the sign-in, published to the public fields at its end.
@@ -90,9 +90,9 @@ class TVMSNeuProt : public tSMProt, protected TAuthorizationHost {
 
   // This computer, as reported to the server and written into the session record.
   std::string program_version_;
-  TLocalData local_;
+  LocalData local_;
   // The other side, from ReceiveRemoteData.
-  TRemoteData remote_;
+  RemoteSideData remote_;
   // The session object's connection role and transport kind, given to BeginSession.
   std::string session_role_;
   std::string session_protocol_;

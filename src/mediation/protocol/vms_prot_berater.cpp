@@ -30,7 +30,7 @@ std::uint8_t AuthorizationTypeByte(std::int32_t type) {
 
 }  // namespace
 
-TVMSProtBerater::TVMSProtBerater(const TProtocolDependencies& dependencies)
+TVMSProtBerater::TVMSProtBerater(const ProtocolDependencies& dependencies)
     : TVMSBaseProt(dependencies) {}
 
 TVMSProtBerater::~TVMSProtBerater() {
@@ -68,7 +68,7 @@ void TVMSProtBerater::SignOnSequence() {
 
 void TVMSProtBerater::AuthorizationStep() {
   const char* prefix = "Get Authorization type:<tab>";
-  TAuthorizationTypeAnswer answer;
+  AuthorizationTypeAnswer answer;
   try {
     answer = proxy_->GetAuthorizationType(deps_.konfig.Get(IntKey::vtnr), program_version_, "DE",
                                           AuthorizationArgument());
@@ -88,7 +88,7 @@ void TVMSProtBerater::AuthorizationStep() {
       std::make_unique<TVMSPingThread>([this](TVMSPingThread& thread) { PingStep(thread); },
                                        answer.ping_interval, deps_.ping_second);
   try {
-    TAuthorizationOutcome outcome = RunAuthorization(
+    AuthorizationOutcome outcome = RunAuthorization(
         authorization_type, answer.authorization_methods, deps_.authorization_registry,
         authorization_context_, *this, deps_.permissions);
     record_user_id_ = outcome.record_user_id;
@@ -99,7 +99,7 @@ void TVMSProtBerater::AuthorizationStep() {
   }
 }
 
-TAuthorizeAnswer TVMSProtBerater::AuthorizeCall(const foundation::TStringStringMap& data) {
+AuthorizeAnswer TVMSProtBerater::AuthorizeCall(const foundation::TStringStringMap& data) {
   return proxy_->Authorize(working_session_number_, data);
 }
 
@@ -107,10 +107,10 @@ void TVMSProtBerater::KeepAuthorization(std::unique_ptr<TKXAutorisierung> author
   authorization_ = std::move(authorization);
 }
 
-TStartOptionsAnswer TVMSProtBerater::FetchStartOptions() {
+StartOptionsAnswer TVMSProtBerater::FetchStartOptions() {
   const char* prefix = "Get Start options:<tab>";
   try {
-    TStartOptionsAnswer answer = proxy_->GetStartOptions(working_session_number_);
+    StartOptionsAnswer answer = proxy_->GetStartOptions(working_session_number_);
     Log(std::string(prefix) + "OK");
     if (!answer.profiles.empty()) server_profiles_ = answer.profiles;
     start_options_ = answer.start_options;
@@ -124,7 +124,7 @@ TStartOptionsAnswer TVMSProtBerater::FetchStartOptions() {
 }
 
 void TVMSProtBerater::StartOptionsStep() {
-  const TStartOptionsAnswer answer = FetchStartOptions();
+  const StartOptionsAnswer answer = FetchStartOptions();
   config::TClientProgrammKonfig& konfig = deps_.konfig;
   const std::int32_t sinr = konfig.Get(IntKey::sinr);
   const auto planned = std::find_if(
@@ -177,11 +177,11 @@ void TVMSProtBerater::StartScreenStep() {
   const bool nothing_to_choose = server_profiles_.empty() && planned_sessions_.empty();
   konfig.SetNothingToChoose(nothing_to_choose);
   if (!konfig.Get(BoolKey::sdar) && nothing_to_choose) return;
-  TStartScreenChoice choice;
+  StartScreenChoice choice;
   if (!konfig.Get(BoolKey::stos) && deps_.start_screen.Exists()) {
     choice = deps_.start_screen.ShowModal();
   }
-  if (choice.result == TStartScreenResult::kCancelled) throw EAbort();
+  if (choice.result == StartScreenResult::kCancelled) throw EAbort();
   if (choice.check_box_ticked) {
     konfig.Set(BoolKey::sdar, false);
     konfig.StoreKeyInt("sdar", 0);
@@ -203,7 +203,7 @@ void TVMSProtBerater::PrepareSessionStep() {
   config::TClientProgrammKonfig& konfig = deps_.konfig;
   const char* prefix = "Prepare Session:<tab>";
   try {
-    TPrepareSessionRequest request;
+    PrepareSessionRequest request;
     request.own_connection = OwnConnectionData();
     // The number is settled before the ticket is made: the ticket names the session it is for.
     if (konfig.Get(IntKey::gsnr) > 0) requested_session_number_ = konfig.Get(IntKey::gsnr);
@@ -225,7 +225,7 @@ void TVMSProtBerater::PrepareSessionStep() {
     request.eisi = konfig.Get(MapKey::eisi);
     request.komm = konfig.Get(TextKey::komm);
     request.comm = konfig.Get(TextKey::comm);
-    const TPrepareSessionAnswer answer = proxy_->PrepareSession(request);
+    const PrepareSessionAnswer answer = proxy_->PrepareSession(request);
     Log(std::string(prefix) + "OK");
     working_session_number_ = requested_session_number_;
     konfig.Set(IntKey::sinr, requested_session_number_);
@@ -294,7 +294,7 @@ void TVMSProtBerater::CommServerStep() {
 void TVMSProtBerater::PingStep(TVMSPingThread& thread) {
   if (!signed_in_) return;
   try {
-    const TPingAnswer answer = proxy_->Ping(working_session_number_);
+    const PingAnswer answer = proxy_->Ping(working_session_number_);
     thread.SetInterval(answer.ping_interval);
     ShowServerMessage(answer.message);
   } catch (const std::exception&) {

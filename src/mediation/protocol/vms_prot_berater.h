@@ -44,7 +44,7 @@ class TVMSProtBerater : public TVMSBaseProt {
 
   // The start screen reloads the options after a change. Logs, and on failure reports the
   // session end and raises.
-  TStartOptionsAnswer FetchStartOptions();
+  StartOptionsAnswer FetchStartOptions();
   // The start screen's handler for a planned session chosen by the user.
   void PlannedSessionChosen(std::int32_t number, const std::string& password,
                             const std::string& profile, const std::string& chosen_name,
@@ -68,12 +68,12 @@ class TVMSProtBerater : public TVMSBaseProt {
   bool HasServerProfile(const std::string& name) const;
 
  protected:
-  explicit TVMSProtBerater(const TProtocolDependencies& dependencies);
+  explicit TVMSProtBerater(const ProtocolDependencies& dependencies);
 
   void SignOnSequence() override;
   void ReportSessionEnd(TTeilnehmerInfo* info) override;
   bool TakeConnectionData(const TVerbindungsDaten2& data) override;
-  TAuthorizeAnswer AuthorizeCall(const foundation::TStringStringMap& data) override;
+  AuthorizeAnswer AuthorizeCall(const foundation::TStringStringMap& data) override;
   void KeepAuthorization(std::unique_ptr<TKXAutorisierung> authorization) override;
 
   // The role text of the registration at the communication server.

@@ -12,7 +12,7 @@ constexpr std::uint16_t kOwnHttpPort = 80;
 
 }  // namespace
 
-std::unique_ptr<tSMProt> TVMSProtBeraterDUO::Create(const TProtocolDependencies& dependencies) {
+std::unique_ptr<tSMProt> TVMSProtBeraterDUO::Create(const ProtocolDependencies& dependencies) {
   return std::make_unique<TVMSProtBeraterDUO>(dependencies);
 }
 

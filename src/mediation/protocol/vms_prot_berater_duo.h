@@ -13,11 +13,11 @@ namespace kx::mediation {
 
 class TVMSProtBeraterDUO final : public TVMSProtBerater {
  public:
-  explicit TVMSProtBeraterDUO(const TProtocolDependencies& dependencies)
+  explicit TVMSProtBeraterDUO(const ProtocolDependencies& dependencies)
       : TVMSProtBerater(dependencies) {}
 
   // The virtual constructor of this class (protocol_class.h).
-  static std::unique_ptr<tSMProt> Create(const TProtocolDependencies& dependencies);
+  static std::unique_ptr<tSMProt> Create(const ProtocolDependencies& dependencies);
 
  protected:
   std::string RegistrationRole() const override { return "O"; }

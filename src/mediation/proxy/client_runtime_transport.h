@@ -8,10 +8,10 @@
 
 namespace kx::mediation {
 
-class TClientRuntimeTransport final : public TRpcCallTransport {
+class ClientRuntimeTransport final : public RpcCallTransport {
  public:
   // runtime must outlive this object.
-  explicit TClientRuntimeTransport(THttpRpcClientRuntime& runtime) : runtime_(runtime) {}
+  explicit ClientRuntimeTransport(THttpRpcClientRuntime& runtime) : runtime_(runtime) {}
 
   void Call(THttpRpc& call, const std::string& server) override { runtime_.Call(call, server); }
   void SignIn(const std::string& server) override { runtime_.SignIn(server); }

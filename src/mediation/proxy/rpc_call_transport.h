@@ -1,7 +1,7 @@
 #pragma once
 // What the server proxy needs of the remote call client: run one enciphered call against a
 // server address, and sign in there. THttpRpcClientRuntime provides both (through
-// TClientRuntimeTransport); tests give a fake that records the calls.
+// ClientRuntimeTransport); tests give a fake that records the calls.
 
 #include <string>
 
@@ -9,9 +9,9 @@
 
 namespace kx::mediation {
 
-class TRpcCallTransport {
+class RpcCallTransport {
  public:
-  virtual ~TRpcCallTransport() = default;
+  virtual ~RpcCallTransport() = default;
 
   // Fills call.results(). Throws the exceptions of rpc_exceptions.h. May be called from any
   // thread.

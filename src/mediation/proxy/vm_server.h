@@ -25,7 +25,7 @@
 
 namespace kx::mediation {
 
-struct TAuthorizationTypeAnswer {
+struct AuthorizationTypeAnswer {
   std::int32_t session_number = 0;                     // 110
   std::int32_t ping_interval = 0;                      // 119, seconds
   std::int32_t authorization_type = 0;                 // 410
@@ -33,13 +33,13 @@ struct TAuthorizationTypeAnswer {
   foundation::TStringStringMap authorization_methods;  // 448; empty when absent
 };
 
-struct TAuthorizeAnswer {
+struct AuthorizeAnswer {
   std::string roles;          // 417, the role set text (objects/role_set_text.h)
   std::string configuration;  // 106
   std::string message;        // 532
 };
 
-struct TStartOptionsAnswer {
+struct StartOptionsAnswer {
   std::vector<TStartOption> start_options;          // 650
   foundation::TStringStringMap option_values;       // 416
   std::vector<TGeplanteSitzung2> planned_sessions;  // 122
@@ -48,7 +48,7 @@ struct TStartOptionsAnswer {
   std::string message;                              // 532
 };
 
-struct TPrepareSessionRequest {
+struct PrepareSessionRequest {
   std::int32_t current_session_number = 0;    // 107
   std::int32_t requested_session_number = 0;  // 110
   std::string session_password;               // 111
@@ -60,7 +60,7 @@ struct TPrepareSessionRequest {
   TVerbindungsDaten2 own_connection;          // 433
 };
 
-struct TPrepareSessionAnswer {
+struct PrepareSessionAnswer {
   TVerbindungsDaten2 connection;  // 433
   std::int32_t side_number = 0;   // 116
   std::string configuration;      // 106
@@ -68,7 +68,7 @@ struct TPrepareSessionAnswer {
 };
 
 // This computer's facts as SendLocalData reports them.
-struct TLocalData {
+struct LocalData {
   std::string local_ip;         // 418
   std::string computer_name;    // 752
   std::string windows_version;  // 770
@@ -78,7 +78,7 @@ struct TLocalData {
 };
 
 // The other side's facts as ReceiveRemoteData returns them.
-struct TRemoteData {
+struct RemoteSideData {
   std::string program_version;  // 113
   std::string language;         // 114
   std::string external_ip;      // 101
@@ -91,12 +91,12 @@ struct TRemoteData {
   bool domain_flag = false;     // 773; false when absent
 };
 
-struct TServerTexts {
+struct ServerTexts {
   std::string configuration;  // 106
   std::string message;        // 532
 };
 
-struct TEndSessionRequest {
+struct EndSessionRequest {
   std::int32_t session_number = 0;    // 110
   std::int32_t side_number = 0;       // 116
   TTeilnehmerInfo participant_info;   // 121
@@ -107,14 +107,14 @@ struct TEndSessionRequest {
   std::string recording_path;         // 778
 };
 
-struct TEndSessionAnswer {
+struct EndSessionAnswer {
   std::string message;      // 109
   std::string second_text;  // 422
 };
 
 // The ping answer. Only the interval and the message mean something to this program; the other
 // values are the server's and are carried.
-struct TPingAnswer {
+struct PingAnswer {
   std::string terminal_server_actions;  // 760
   std::optional<std::int32_t> value_306;
   std::int32_t ping_interval = 0;  // 120, seconds
@@ -124,7 +124,7 @@ struct TPingAnswer {
   std::string computer_alias;  // 750
 };
 
-struct TInsertPlannedSessionAnswer {
+struct InsertPlannedSessionAnswer {
   std::string message;              // 109
   std::int32_t session_number = 0;  // 124, the new planned session's number
 };
@@ -133,23 +133,23 @@ class TVMServer {
  public:
   virtual ~TVMServer() = default;
 
-  virtual TAuthorizationTypeAnswer GetAuthorizationType(std::int32_t contract_number,
-                                                        const std::string& program_version,
-                                                        const std::string& language,
-                                                        std::int32_t argument) = 0;
-  virtual TAuthorizeAnswer Authorize(std::int32_t session_number,
-                                     const foundation::TStringStringMap& data) = 0;
-  virtual TStartOptionsAnswer GetStartOptions(std::int32_t session_number) = 0;
-  virtual TPrepareSessionAnswer PrepareSession(const TPrepareSessionRequest& request) = 0;
+  virtual AuthorizationTypeAnswer GetAuthorizationType(std::int32_t contract_number,
+                                                       const std::string& program_version,
+                                                       const std::string& language,
+                                                       std::int32_t argument) = 0;
+  virtual AuthorizeAnswer Authorize(std::int32_t session_number,
+                                    const foundation::TStringStringMap& data) = 0;
+  virtual StartOptionsAnswer GetStartOptions(std::int32_t session_number) = 0;
+  virtual PrepareSessionAnswer PrepareSession(const PrepareSessionRequest& request) = 0;
   virtual void SendLocalData(std::int32_t session_number, std::int32_t side_number,
-                             const TLocalData& data) = 0;
-  virtual TRemoteData ReceiveRemoteData(std::int32_t session_number,
-                                        std::int32_t other_side_number) = 0;
-  virtual TServerTexts StartSession(std::int32_t session_number, std::int32_t side_number,
-                                    const std::string& connection_role,
-                                    const std::string& connection_protocol) = 0;
-  virtual TEndSessionAnswer EndSession(const TEndSessionRequest& request) = 0;
-  virtual TPingAnswer Ping(std::int32_t session_number) = 0;
+                             const LocalData& data) = 0;
+  virtual RemoteSideData ReceiveRemoteData(std::int32_t session_number,
+                                           std::int32_t other_side_number) = 0;
+  virtual ServerTexts StartSession(std::int32_t session_number, std::int32_t side_number,
+                                   const std::string& connection_role,
+                                   const std::string& connection_protocol) = 0;
+  virtual EndSessionAnswer EndSession(const EndSessionRequest& request) = 0;
+  virtual PingAnswer Ping(std::int32_t session_number) = 0;
   // Both return the message (109).
   virtual std::string SetStateOn(std::int32_t session_number) = 0;
   virtual std::string SetStateOff(std::int32_t session_number) = 0;
@@ -173,8 +173,8 @@ class TVMServer {
   // The user records (447), each a string map text. The filter (776) is empty in this program.
   virtual foundation::TSStringList GetUsers(std::int32_t session_number,
                                             const std::string& filter) = 0;
-  virtual TInsertPlannedSessionAnswer InsertPlannedSession(const TGeplanteSitzung& session,
-                                                           const std::string& language) = 0;
+  virtual InsertPlannedSessionAnswer InsertPlannedSession(const TGeplanteSitzung& session,
+                                                          const std::string& language) = 0;
   // Both return the message (109).
   virtual std::string UpdatePlannedSession(const TGeplanteSitzung& session,
                                            const std::string& language) = 0;

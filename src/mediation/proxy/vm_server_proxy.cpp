@@ -83,10 +83,10 @@ void TVMServerProxy::Run(THttpRpc& call) {
   transport_.Call(call, server);
 }
 
-TAuthorizationTypeAnswer TVMServerProxy::GetAuthorizationType(std::int32_t contract_number,
-                                                              const std::string& program_version,
-                                                              const std::string& language,
-                                                              std::int32_t argument) {
+AuthorizationTypeAnswer TVMServerProxy::GetAuthorizationType(std::int32_t contract_number,
+                                                             const std::string& program_version,
+                                                             const std::string& language,
+                                                             std::int32_t argument) {
   THttpRpc call(vms::kGetAuthorizationType);
   call.SetParameter(vms::kContractNumber, IntToStr(contract_number));
   call.SetParameter(vms::kProgramVersion, program_version);
@@ -94,7 +94,7 @@ TAuthorizationTypeAnswer TVMServerProxy::GetAuthorizationType(std::int32_t contr
   call.SetParameter(vms::kAuthorizationArgument, IntToStr(argument));
   Run(call);
   const Results results(call);
-  TAuthorizationTypeAnswer answer;
+  AuthorizationTypeAnswer answer;
   answer.session_number = results.Int(vms::kSessionNumber);
   answer.ping_interval = results.Int(vms::kPingInterval);
   answer.authorization_type = results.Int(vms::kAuthorizationType);
@@ -106,26 +106,26 @@ TAuthorizationTypeAnswer TVMServerProxy::GetAuthorizationType(std::int32_t contr
   return answer;
 }
 
-TAuthorizeAnswer TVMServerProxy::Authorize(std::int32_t session_number,
-                                           const TStringStringMap& data) {
+AuthorizeAnswer TVMServerProxy::Authorize(std::int32_t session_number,
+                                          const TStringStringMap& data) {
   THttpRpc call(vms::kAuthorize);
   call.SetParameter(vms::kSessionNumber, IntToStr(session_number));
   call.SetParameter(vms::kAuthorizationData, data.SaveToString());
   Run(call);
   const Results results(call);
-  TAuthorizeAnswer answer;
+  AuthorizeAnswer answer;
   answer.roles = results.Text(vms::kAuthorizationResult);
   answer.configuration = results.Text(vms::kConfiguration);
   answer.message = results.Text(vms::kServerMessage);
   return answer;
 }
 
-TStartOptionsAnswer TVMServerProxy::GetStartOptions(std::int32_t session_number) {
+StartOptionsAnswer TVMServerProxy::GetStartOptions(std::int32_t session_number) {
   THttpRpc call(vms::kGetStartOptions);
   call.SetParameter(vms::kSessionNumber, IntToStr(session_number));
   Run(call);
   const Results results(call);
-  TStartOptionsAnswer answer;
+  StartOptionsAnswer answer;
   answer.start_options = results.List<TStartOption>(vms::kStartOptions);
   answer.option_values = results.Map(vms::kOptionValues);
   answer.planned_sessions = results.List<TGeplanteSitzung2>(vms::kPlannedSessions);
@@ -137,7 +137,7 @@ TStartOptionsAnswer TVMServerProxy::GetStartOptions(std::int32_t session_number)
   return answer;
 }
 
-TPrepareSessionAnswer TVMServerProxy::PrepareSession(const TPrepareSessionRequest& request) {
+PrepareSessionAnswer TVMServerProxy::PrepareSession(const PrepareSessionRequest& request) {
   THttpRpc call(vms::kPrepareSession);
   call.SetParameter(vms::kCurrentSessionNumber, IntToStr(request.current_session_number));
   call.SetParameter(vms::kSessionNumber, IntToStr(request.requested_session_number));
@@ -150,7 +150,7 @@ TPrepareSessionAnswer TVMServerProxy::PrepareSession(const TPrepareSessionReques
   call.SetParameter(vms::kConnectionData, request.own_connection.SaveToString());
   Run(call);
   const Results results(call);
-  TPrepareSessionAnswer answer;
+  PrepareSessionAnswer answer;
   answer.connection = results.Object<TVerbindungsDaten2>(vms::kConnectionData);
   answer.side_number = results.Int(vms::kSideNumber);
   answer.configuration = results.Text(vms::kConfiguration);
@@ -159,7 +159,7 @@ TPrepareSessionAnswer TVMServerProxy::PrepareSession(const TPrepareSessionReques
 }
 
 void TVMServerProxy::SendLocalData(std::int32_t session_number, std::int32_t side_number,
-                                   const TLocalData& data) {
+                                   const LocalData& data) {
   THttpRpc call(vms::kSendLocalData);
   call.SetParameter(vms::kSessionNumber, IntToStr(session_number));
   call.SetParameter(vms::kSideNumber, IntToStr(side_number));
@@ -172,14 +172,14 @@ void TVMServerProxy::SendLocalData(std::int32_t session_number, std::int32_t sid
   Run(call);
 }
 
-TRemoteData TVMServerProxy::ReceiveRemoteData(std::int32_t session_number,
-                                              std::int32_t other_side_number) {
+RemoteSideData TVMServerProxy::ReceiveRemoteData(std::int32_t session_number,
+                                                 std::int32_t other_side_number) {
   THttpRpc call(vms::kReceiveRemoteData);
   call.SetParameter(vms::kSessionNumber, IntToStr(session_number));
   call.SetParameter(vms::kSideNumber, IntToStr(other_side_number));
   Run(call);
   const Results results(call);
-  TRemoteData data;
+  RemoteSideData data;
   data.program_version = results.Text(vms::kProgramVersion);
   data.language = results.Text(vms::kLanguage);
   data.external_ip = results.Text(vms::kExternalIp);
@@ -193,9 +193,9 @@ TRemoteData TVMServerProxy::ReceiveRemoteData(std::int32_t session_number,
   return data;
 }
 
-TServerTexts TVMServerProxy::StartSession(std::int32_t session_number, std::int32_t side_number,
-                                          const std::string& connection_role,
-                                          const std::string& connection_protocol) {
+ServerTexts TVMServerProxy::StartSession(std::int32_t session_number, std::int32_t side_number,
+                                         const std::string& connection_role,
+                                         const std::string& connection_protocol) {
   THttpRpc call(vms::kStartSession);
   call.SetParameter(vms::kSessionNumber, IntToStr(session_number));
   call.SetParameter(vms::kSideNumber, IntToStr(side_number));
@@ -203,13 +203,13 @@ TServerTexts TVMServerProxy::StartSession(std::int32_t session_number, std::int3
   call.SetParameter(vms::kConnectionProtocol, connection_protocol);
   Run(call);
   const Results results(call);
-  TServerTexts texts;
+  ServerTexts texts;
   texts.configuration = results.Text(vms::kConfiguration);
   texts.message = results.Text(vms::kServerMessage);
   return texts;
 }
 
-TEndSessionAnswer TVMServerProxy::EndSession(const TEndSessionRequest& request) {
+EndSessionAnswer TVMServerProxy::EndSession(const EndSessionRequest& request) {
   THttpRpc call(vms::kEndSession);
   call.SetParameter(vms::kSessionNumber, IntToStr(request.session_number));
   call.SetParameter(vms::kSideNumber, IntToStr(request.side_number));
@@ -221,18 +221,18 @@ TEndSessionAnswer TVMServerProxy::EndSession(const TEndSessionRequest& request) 
   call.SetParameter(vms::kRecordingPath, request.recording_path);
   Run(call);
   const Results results(call);
-  TEndSessionAnswer answer;
+  EndSessionAnswer answer;
   answer.message = results.Text(vms::kMessage);
   answer.second_text = results.Text(vms::kSecondText);
   return answer;
 }
 
-TPingAnswer TVMServerProxy::Ping(std::int32_t session_number) {
+PingAnswer TVMServerProxy::Ping(std::int32_t session_number) {
   THttpRpc call(vms::kPing);
   call.SetParameter(vms::kSessionNumber, IntToStr(session_number));
   Run(call);
   const Results results(call);
-  TPingAnswer answer;
+  PingAnswer answer;
   answer.terminal_server_actions = results.Text(vms::kTerminalServerActions);
   answer.value_306 = results.OptionalInt(vms::kPingValue306);
   answer.ping_interval = results.Int(vms::kNextPingInterval);
@@ -339,14 +339,14 @@ foundation::TSStringList TVMServerProxy::GetUsers(std::int32_t session_number,
   return foundation::TSStringList::CreateFromString(Results(call).Text(vms::kUsers));
 }
 
-TInsertPlannedSessionAnswer TVMServerProxy::InsertPlannedSession(const TGeplanteSitzung& session,
-                                                                 const std::string& language) {
+InsertPlannedSessionAnswer TVMServerProxy::InsertPlannedSession(const TGeplanteSitzung& session,
+                                                                const std::string& language) {
   THttpRpc call(vms::kInsertPlannedSession);
   call.SetParameter(vms::kPlannedSession, session.SaveToString());
   call.SetParameter(vms::kLanguage, language);
   Run(call);
   const Results results(call);
-  TInsertPlannedSessionAnswer answer;
+  InsertPlannedSessionAnswer answer;
   answer.message = results.Text(vms::kMessage);
   answer.session_number = results.Int(vms::kPlannedSessionNumber);
   return answer;

@@ -23,7 +23,7 @@ namespace kx::mediation {
 class TVMServerProxy final : public TVMServer {
  public:
   // transport must outlive the proxy.
-  explicit TVMServerProxy(TRpcCallTransport& transport) : transport_(transport) {}
+  explicit TVMServerProxy(RpcCallTransport& transport) : transport_(transport) {}
 
   // Signs in at server unless the proxy is already bound to that very address; on success the
   // proxy is bound to it. A failing sign-in throws and leaves the proxy unbound.
@@ -33,23 +33,23 @@ class TVMServerProxy final : public TVMServer {
   // The address last given to Bind ("" before the first).
   std::string ServerAddress() const;
 
-  TAuthorizationTypeAnswer GetAuthorizationType(std::int32_t contract_number,
-                                                const std::string& program_version,
-                                                const std::string& language,
-                                                std::int32_t argument) override;
-  TAuthorizeAnswer Authorize(std::int32_t session_number,
-                             const foundation::TStringStringMap& data) override;
-  TStartOptionsAnswer GetStartOptions(std::int32_t session_number) override;
-  TPrepareSessionAnswer PrepareSession(const TPrepareSessionRequest& request) override;
+  AuthorizationTypeAnswer GetAuthorizationType(std::int32_t contract_number,
+                                               const std::string& program_version,
+                                               const std::string& language,
+                                               std::int32_t argument) override;
+  AuthorizeAnswer Authorize(std::int32_t session_number,
+                            const foundation::TStringStringMap& data) override;
+  StartOptionsAnswer GetStartOptions(std::int32_t session_number) override;
+  PrepareSessionAnswer PrepareSession(const PrepareSessionRequest& request) override;
   void SendLocalData(std::int32_t session_number, std::int32_t side_number,
-                     const TLocalData& data) override;
-  TRemoteData ReceiveRemoteData(std::int32_t session_number,
-                                std::int32_t other_side_number) override;
-  TServerTexts StartSession(std::int32_t session_number, std::int32_t side_number,
-                            const std::string& connection_role,
-                            const std::string& connection_protocol) override;
-  TEndSessionAnswer EndSession(const TEndSessionRequest& request) override;
-  TPingAnswer Ping(std::int32_t session_number) override;
+                     const LocalData& data) override;
+  RemoteSideData ReceiveRemoteData(std::int32_t session_number,
+                                   std::int32_t other_side_number) override;
+  ServerTexts StartSession(std::int32_t session_number, std::int32_t side_number,
+                           const std::string& connection_role,
+                           const std::string& connection_protocol) override;
+  EndSessionAnswer EndSession(const EndSessionRequest& request) override;
+  PingAnswer Ping(std::int32_t session_number) override;
   std::string SetStateOn(std::int32_t session_number) override;
   std::string SetStateOff(std::int32_t session_number) override;
   void RegisterAtCommServer(std::int32_t session_number, const std::string& session_password,
@@ -69,8 +69,8 @@ class TVMServerProxy final : public TVMServer {
                   const foundation::TStringStringMap& user_data) override;
   foundation::TSStringList GetUsers(std::int32_t session_number,
                                     const std::string& filter) override;
-  TInsertPlannedSessionAnswer InsertPlannedSession(const TGeplanteSitzung& session,
-                                                   const std::string& language) override;
+  InsertPlannedSessionAnswer InsertPlannedSession(const TGeplanteSitzung& session,
+                                                  const std::string& language) override;
   std::string UpdatePlannedSession(const TGeplanteSitzung& session,
                                    const std::string& language) override;
   std::string DeletePlannedSession(std::int32_t planned_session_number,
@@ -81,7 +81,7 @@ class TVMServerProxy final : public TVMServer {
   // proxy is not bound.
   void Run(THttpRpc& call);
 
-  TRpcCallTransport& transport_;
+  RpcCallTransport& transport_;
   mutable std::mutex mutex_;  // guards server_ and bound_
   std::string server_;
   bool bound_ = false;

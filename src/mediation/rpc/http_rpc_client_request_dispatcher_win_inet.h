@@ -5,11 +5,11 @@
 // status's text and number.
 
 #include "http/http_context.h"
-#include "mediation/rpc/rpc_dispatcher.h"
+#include "mediation/rpc/http_rpc_dispatcher.h"
 
 namespace kx::mediation {
 
-class THttpRpcClientRequestDispatcherWinInet : public THttpRpcDispatcher {
+class THttpRpcClientRequestDispatcherWinInet : public HttpRpcDispatcher {
  public:
   // context must outlive the dispatcher. Throws EServerNotAccessableException "WinInet-Bibliothek
   // nicht verfuegbar" when the HTTP library cannot be used.

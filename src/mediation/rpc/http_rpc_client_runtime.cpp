@@ -49,7 +49,7 @@ std::string PercentEncode(std::string_view text) {
 
 }  // namespace
 
-THttpRpcClientRuntime::THttpRpcClientRuntime(RpcClientKeys keys, THttpRpcDispatcher& dispatcher,
+THttpRpcClientRuntime::THttpRpcClientRuntime(RpcClientKeys keys, HttpRpcDispatcher& dispatcher,
                                              RpcCrypto& crypto,
                                              const platform::MonotonicClock& clock, LogSink log)
     : keys_(std::move(keys)),

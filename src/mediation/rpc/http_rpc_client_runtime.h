@@ -18,9 +18,9 @@
 #include <string>
 
 #include "mediation/rpc/http_rpc.h"
-#include "mediation/rpc/response_codec.h"
+#include "mediation/rpc/http_rpc_dispatcher.h"
+#include "mediation/rpc/http_rpc_response_codec.h"
 #include "mediation/rpc/rpc_crypto.h"
-#include "mediation/rpc/rpc_dispatcher.h"
 #include "platform/clock.h"
 
 namespace kx::mediation {
@@ -39,7 +39,7 @@ class THttpRpcClientRuntime {
   static constexpr std::chrono::seconds kSessionLifetime{1800};
 
   // dispatcher, crypto and clock must outlive the runtime.
-  THttpRpcClientRuntime(RpcClientKeys keys, THttpRpcDispatcher& dispatcher, RpcCrypto& crypto,
+  THttpRpcClientRuntime(RpcClientKeys keys, HttpRpcDispatcher& dispatcher, RpcCrypto& crypto,
                         const platform::MonotonicClock& clock, LogSink log);
 
   // The enciphered call; fills call.results(). Throws the exceptions of rpc_exceptions.h.
@@ -73,7 +73,7 @@ class THttpRpcClientRuntime {
   std::string Seal(std::string_view plain);
 
   const RpcClientKeys keys_;
-  THttpRpcDispatcher& dispatcher_;
+  HttpRpcDispatcher& dispatcher_;
   RpcCrypto& crypto_;
   const platform::MonotonicClock& clock_;
   const LogSink log_;

@@ -10,7 +10,7 @@
 namespace kx::mediation {
 namespace {
 
-using foundation::tByteCursor;
+using foundation::ByteCursor;
 using foundation::tByteStream;
 using foundation::TIntStringMap;
 
@@ -44,7 +44,7 @@ void WriteEntries(tByteStream& out, const TIntStringMap& entries) {
 }
 
 // Reads count, number and text pairs, and insists that the record ends right after them.
-TIntStringMap ReadEntries(tByteCursor& in) {
+TIntStringMap ReadEntries(ByteCursor& in) {
   const std::int32_t count = in.ReadInteger();
   if (count < 0) throw foundation::EParseException("negative entry count");
   TIntStringMap entries;
@@ -74,7 +74,7 @@ std::optional<RpcRequestRecord> DecodeRequestRecord(std::string_view record,
                                                     std::string_view session_key,
                                                     std::int32_t session_number) {
   try {
-    tByteCursor in(record);
+    ByteCursor in(record);
     if (in.ReadInteger() != static_cast<std::int64_t>(record.size())) return std::nullopt;
     RpcRequestRecord request;
     request.random = in.ReadInteger();
@@ -100,7 +100,7 @@ std::string EncodeAnswerRecord(const TIntStringMap& results, std::int32_t random
 
 TIntStringMap DecodeAnswerRecord(std::string_view record, std::string_view session_key) {
   try {
-    tByteCursor in(record);
+    ByteCursor in(record);
     if (in.ReadInteger() != static_cast<std::int64_t>(record.size())) {
       throw std::runtime_error(texts::kBadBufferSize);
     }

@@ -26,7 +26,7 @@ void RowScan::Reset() {
   completion_ = 0;
 }
 
-bool RowScan::ScanRow(BasisShower& shower, ScreenSource& source, int y,
+bool RowScan::ScanRow(tBasisShower& shower, ScreenSource& source, int y,
                       std::span<PixelWord> previous_row, std::span<PixelWord> full_row,
                       std::size_t budget) {
   std::span<PixelWord> row(row_buffer_.data(), previous_row.size());
@@ -43,7 +43,7 @@ bool RowScan::ScanRow(BasisShower& shower, ScreenSource& source, int y,
   return true;
 }
 
-ScanStop RowScan::Run(BasisShower& shower, ScreenSource& source, int width, int height,
+ScanStop RowScan::Run(tBasisShower& shower, ScreenSource& source, int width, int height,
                       std::span<PixelWord> previous, std::span<PixelWord> full_frame,
                       const ScanSettings& settings) {
   if (settings.cube_only) fine_ = false;

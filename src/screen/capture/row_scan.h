@@ -50,7 +50,7 @@ class RowScan {
   // rows from `source` (whose cycle has begun). `previous` is the width x height frame the
   // watcher is known to have and is updated with what was sent; every captured row is also
   // copied into `full_frame` when it is not empty (same size).
-  ScanStop Run(BasisShower& shower, ScreenSource& source, int width, int height,
+  ScanStop Run(tBasisShower& shower, ScreenSource& source, int width, int height,
                std::span<PixelWord> previous, std::span<PixelWord> full_frame,
                const ScanSettings& settings);
 
@@ -63,7 +63,7 @@ class RowScan {
 
  private:
   // Captures row y, encodes what changed and returns whether it had changed.
-  bool ScanRow(BasisShower& shower, ScreenSource& source, int y, std::span<PixelWord> previous_row,
+  bool ScanRow(tBasisShower& shower, ScreenSource& source, int y, std::span<PixelWord> previous_row,
                std::span<PixelWord> full_row, std::size_t budget);
 
   const platform::MonotonicClock& clock_;

@@ -23,7 +23,7 @@ struct ScreenGeometry {
 
 struct CursorSample {
   // handle 0 means hidden; pixels are cube indices or kTransparentCursorByte.
-  CursorData shape;
+  tCursorData shape;
   int x = 0;  // pointer position, relative to the shared rectangle's top-left corner
   int y = 0;
 };

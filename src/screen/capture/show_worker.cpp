@@ -25,9 +25,9 @@ std::uint32_t NotificationBit(std::uint8_t code) {
 
 }  // namespace
 
-ShowWorker::ShowWorker(ScreenSource& source, const platform::MonotonicClock& clock,
-                       ShowSettings settings, Poster post, std::function<void()> update_ready,
-                       InputReplayer input)
+tShowWorker::tShowWorker(ScreenSource& source, const platform::MonotonicClock& clock,
+                         ShowSettings settings, Poster post, std::function<void()> update_ready,
+                         InputReplayer input)
     : source_(source),
       clock_(clock),
       settings_([&] {
@@ -41,20 +41,20 @@ ShowWorker::ShowWorker(ScreenSource& source, const platform::MonotonicClock& clo
       input_(std::move(input)),
       scan_(clock) {
   cycle_ = next_;
-  spy_ = std::make_unique<SpyThread>([this] { Cycle(); });
+  spy_ = std::make_unique<tSpyThread>([this] { Cycle(); });
   spy_->Go();
 }
 
-ShowWorker::~ShowWorker() { spy_.reset(); }
+tShowWorker::~tShowWorker() { spy_.reset(); }
 
-void ShowWorker::SetPeer(const PeerInfo& peer) { next_.peer = peer; }
+void tShowWorker::SetPeer(const PeerInfo& peer) { next_.peer = peer; }
 
-void ShowWorker::SetPacing(const Pacing& pacing, std::size_t room) {
+void tShowWorker::SetPacing(const Pacing& pacing, std::size_t room) {
   next_.pacing = pacing;
   next_.room = room;
 }
 
-std::span<const std::uint8_t> ShowWorker::NextChunk(std::span<const std::uint32_t> events) {
+std::span<const std::uint8_t> tShowWorker::NextChunk(std::span<const std::uint32_t> events) {
   const std::size_t n =
       std::min(events.size(), kMaxInputEvents - std::min(kMaxInputEvents, input_owner_.size()));
   input_owner_.insert(input_owner_.end(), events.begin(),
@@ -66,7 +66,7 @@ std::span<const std::uint8_t> ShowWorker::NextChunk(std::span<const std::uint32_
                                      : std::span<const std::uint8_t>();
 }
 
-void ShowWorker::Handover() {
+void tShowWorker::Handover() {
   std::swap(sending_, building_);
   building_.bytes.clear();
   building_.block_item.reset();
@@ -89,7 +89,7 @@ void ShowWorker::Handover() {
   spy_->Go();
 }
 
-bool ShowWorker::SetOption(int value) {
+bool tShowWorker::SetOption(int value) {
   if (!spy_->WaitIdle(kOptionWait)) return false;
   if (value != -1) next_.block_wanted = value == 2;
   input_owner_.clear();
@@ -102,7 +102,7 @@ bool ShowWorker::SetOption(int value) {
   return true;
 }
 
-bool ShowWorker::StillImage() {
+bool tShowWorker::StillImage() {
   if (!spy_->IsIdle()) return false;
   still_requested_ = true;
   spy_->Go();
@@ -111,9 +111,11 @@ bool ShowWorker::StillImage() {
   return done;
 }
 
-void ShowWorker::RequestNotification(std::uint8_t code) { notifications_ |= NotificationBit(code); }
+void tShowWorker::RequestNotification(std::uint8_t code) {
+  notifications_ |= NotificationBit(code);
+}
 
-void ShowWorker::Cycle() {
+void tShowWorker::Cycle() {
   ScreenGeometry g = source_.Geometry();
   if (still_requested_) {
     StillCycle(g);
@@ -123,11 +125,11 @@ void ShowWorker::Cycle() {
   if (post_ && update_ready_) post_(update_ready_);
 }
 
-bool ShowWorker::NeedsReinit(const ScreenGeometry& geometry, bool block) const {
+bool tShowWorker::NeedsReinit(const ScreenGeometry& geometry, bool block) const {
   return reinit_pending_ || reinit_required() || !(geometry == geometry_) || block != block_active_;
 }
 
-void ShowWorker::Reinit(const ScreenGeometry& geometry, bool block) {
+void tShowWorker::Reinit(const ScreenGeometry& geometry, bool block) {
   geometry_ = geometry;
   width_ = std::clamp(geometry.width, 1, kMaxScreenSide);
   height_ = std::clamp(geometry.height, 1, kMaxScreenSide);
@@ -147,7 +149,7 @@ void ShowWorker::Reinit(const ScreenGeometry& geometry, bool block) {
   reinit_pending_ = false;
 }
 
-void ShowWorker::UpdateCycle(const ScreenGeometry& g) {
+void tShowWorker::UpdateCycle(const ScreenGeometry& g) {
   if (input_) input_(input_cycle_);
   input_cycle_.clear();
 
@@ -198,7 +200,7 @@ void ShowWorker::UpdateCycle(const ScreenGeometry& g) {
   if (!out) building_.block_item.reset();
 }
 
-void ShowWorker::StillCycle(const ScreenGeometry& g) {
+void tShowWorker::StillCycle(const ScreenGeometry& g) {
   if (!(g == geometry_)) {
     // The next update re-initialises for the new size; the still image already uses it.
     width_ = std::clamp(g.width, 1, kMaxScreenSide);
@@ -210,7 +212,7 @@ void ShowWorker::StillCycle(const ScreenGeometry& g) {
   CaptureAll();
 }
 
-void ShowWorker::CaptureAll() {
+void tShowWorker::CaptureAll() {
   const auto w = static_cast<std::size_t>(width_);
   for (int y = 0; y < height_; ++y) {
     source_.ReadRow(y,

@@ -1,11 +1,11 @@
 #pragma once
-// tShowWorker: the showing side of screen sharing. It owns the capture thread (SpyThread), which
+// tShowWorker: the showing side of screen sharing. It owns the capture thread (tSpyThread), which
 // captures the shared screen from a ScreenSource, finds what the watcher does not have yet and
 // encodes it into one update at a time, while the session's thread sends the previous one.
 //
 // How a program shares its screen:
 //
-//   ShowWorker worker(source, clock, settings, [&](auto f) { reactor.Post(std::move(f)); });
+//   tShowWorker worker(source, clock, settings, [&](auto f) { reactor.Post(std::move(f)); });
 //   // for every record from the watcher (and once with no events when showing starts):
 //   worker.SetPacing(pacing, room);  // the session's budget for the next update
 //   std::span<const std::uint8_t> chunk = worker.NextChunk(decoded_watcher_events);
@@ -60,7 +60,7 @@ struct PeerInfo {
   bool block_codec = false;  // the watcher decodes the block codec
 };
 
-class ShowWorker : private BasisShower {
+class tShowWorker : private tBasisShower {
  public:
   using Poster = std::function<void(std::function<void()>)>;
   // Replays the watcher's input events on the capture thread, once every update cycle, with no
@@ -69,10 +69,10 @@ class ShowWorker : private BasisShower {
 
   // Starts the capture thread and requests the first update. `source` and `clock` must outlive
   // the worker; `post` must accept calls from the capture thread.
-  ShowWorker(ScreenSource& source, const platform::MonotonicClock& clock, ShowSettings settings,
-             Poster post, std::function<void()> update_ready = {}, InputReplayer input = {});
+  tShowWorker(ScreenSource& source, const platform::MonotonicClock& clock, ShowSettings settings,
+              Poster post, std::function<void()> update_ready = {}, InputReplayer input = {});
   // Waits for the running cycle to end and stops the thread.
-  ~ShowWorker();
+  ~tShowWorker();
 
   // Peer facts for the next cycles.
   void SetPeer(const PeerInfo& peer);
@@ -169,7 +169,7 @@ class ShowWorker : private BasisShower {
 
   std::atomic<std::uint32_t> notifications_{0};
   std::atomic<bool> still_requested_{false};
-  std::unique_ptr<SpyThread> spy_;  // last: stopped first
+  std::unique_ptr<tSpyThread> spy_;  // last: stopped first
 };
 
 }  // namespace kx::screen

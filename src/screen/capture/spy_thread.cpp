@@ -8,22 +8,22 @@ constexpr std::chrono::milliseconds kGoWait{500};
 
 }  // namespace
 
-SpyThread::SpyThread(std::function<void()> cycle) : cycle_(std::move(cycle)) {
+tSpyThread::tSpyThread(std::function<void()> cycle) : cycle_(std::move(cycle)) {
   thread_ = std::thread([this] { Loop(); });
 }
 
-SpyThread::~SpyThread() {
+tSpyThread::~tSpyThread() {
   stop_ = true;
   go_.Set();
   thread_.join();
 }
 
-void SpyThread::Go() {
+void tSpyThread::Go() {
   idle_.Reset();
   go_.Set();
 }
 
-void SpyThread::Loop() {
+void tSpyThread::Loop() {
   while (!stop_) {
     if (!go_.Wait(kGoWait)) continue;
     if (stop_) break;

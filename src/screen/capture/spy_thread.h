@@ -16,13 +16,13 @@
 
 namespace kx::screen {
 
-class SpyThread {
+class tSpyThread {
  public:
   // `cycle` runs on the new thread once per Go().
-  explicit SpyThread(std::function<void()> cycle);
-  ~SpyThread();
-  SpyThread(const SpyThread&) = delete;
-  SpyThread& operator=(const SpyThread&) = delete;
+  explicit tSpyThread(std::function<void()> cycle);
+  ~tSpyThread();
+  tSpyThread(const tSpyThread&) = delete;
+  tSpyThread& operator=(const tSpyThread&) = delete;
 
   // Requests one cycle. Call only while idle.
   void Go();

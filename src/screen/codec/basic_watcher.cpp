@@ -70,16 +70,16 @@ std::string_view ToString(UpdateError e) {
   return "unknown error";
 }
 
-BasicWatcher::BasicWatcher(WatcherListener* listener, FineLiteralForm form)
+tBasicWatcher::tBasicWatcher(WatcherListener* listener, FineLiteralForm form)
     : listener_(listener), form_(form), picture_(kInitialWidth, kInitialHeight) {}
 
-void BasicWatcher::Reset() {
+void tBasicWatcher::Reset() {
   history_.Clear();
   cursors_.Clear();
   place_ = RowPlace{};
 }
 
-void BasicWatcher::Start(int width, int height, int cursor_width, int cursor_height, bool block) {
+void tBasicWatcher::Start(int width, int height, int cursor_width, int cursor_height, bool block) {
   if (block) {
     block_ = std::make_unique<BlockDecoder>(block_level_, width, height);
     picture_ = WatchPicture();
@@ -96,7 +96,7 @@ void BasicWatcher::Start(int width, int height, int cursor_width, int cursor_hei
   if (listener_) listener_->PictureReset(width, height);
 }
 
-UpdateError BasicWatcher::ProcessUpdate(std::span<const std::uint8_t> update) {
+UpdateError tBasicWatcher::ProcessUpdate(std::span<const std::uint8_t> update) {
   bool detailed = false;
   const UpdateError e = Parse(update, false, detailed);
   last_status_ = update.size() < 1000 ? UpdateStatus::kSmall
@@ -105,7 +105,7 @@ UpdateError BasicWatcher::ProcessUpdate(std::span<const std::uint8_t> update) {
   return e;
 }
 
-UpdateError BasicWatcher::DecodeBlockData() {
+UpdateError tBasicWatcher::DecodeBlockData() {
   if (!block_) return UpdateError::kBadBlockData;
   std::vector<TileRun> runs;
   const BlockError e = block_->Decode(block_data_, &runs);
@@ -116,7 +116,7 @@ UpdateError BasicWatcher::DecodeBlockData() {
   return e == BlockError::kNone ? UpdateError::kNone : UpdateError::kBadBlockData;
 }
 
-UpdateError BasicWatcher::ApplyRecord(const RecordHistory::Record& record, bool& detailed) {
+UpdateError tBasicWatcher::ApplyRecord(const RecordHistory::Record& record, bool& detailed) {
   const RowRecordResult r = DecodeRowRecord(*record, 0, form_, place_, picture_);
   if (r.error != RowRecordError::kNone) return FromRowError(r.error);
   detailed = detailed || r.fine;
@@ -126,8 +126,8 @@ UpdateError BasicWatcher::ApplyRecord(const RecordHistory::Record& record, bool&
   return UpdateError::kNone;
 }
 
-UpdateError BasicWatcher::DecodeRecord(std::span<const std::uint8_t> data, std::size_t& pos,
-                                       bool& detailed) {
+UpdateError tBasicWatcher::DecodeRecord(std::span<const std::uint8_t> data, std::size_t& pos,
+                                        bool& detailed) {
   if (data[pos] == kRepeatedRecord) {
     ++pos;
     Reader in(data, pos);
@@ -150,7 +150,8 @@ UpdateError BasicWatcher::DecodeRecord(std::span<const std::uint8_t> data, std::
   return UpdateError::kNone;
 }
 
-UpdateError BasicWatcher::Parse(std::span<const std::uint8_t> data, bool inflated, bool& detailed) {
+UpdateError tBasicWatcher::Parse(std::span<const std::uint8_t> data, bool inflated,
+                                 bool& detailed) {
   std::size_t pos = 0;
   Reader in(data, pos);
   while (pos < data.size()) {
@@ -186,7 +187,7 @@ UpdateError BasicWatcher::Parse(std::span<const std::uint8_t> data, bool inflate
       case kCursorShape: {
         const std::size_t size = static_cast<std::size_t>(cursor_width_) * cursor_height_;
         if (!in.Has(6 + size)) return UpdateError::kTruncated;
-        CursorData c;
+        tCursorData c;
         c.handle = in.U32();
         c.hot_x = static_cast<int>(in.U8());
         c.hot_y = static_cast<int>(in.U8());

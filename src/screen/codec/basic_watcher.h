@@ -62,7 +62,7 @@ std::string_view ToString(UpdateError e);
 // How busy the last update was, for the activity display.
 enum class UpdateStatus { kNormal = 0, kDetailed = 1, kSmall = 2 };
 
-class BasicWatcher {
+class tBasicWatcher {
  public:
   static constexpr int kInitialWidth = 640;
   static constexpr int kInitialHeight = 480;
@@ -72,8 +72,8 @@ class BasicWatcher {
   static constexpr std::size_t kMaxBlockData = 4u << 20;
 
   // `listener` may be null; it must outlive the watcher otherwise.
-  explicit BasicWatcher(WatcherListener* listener = nullptr,
-                        FineLiteralForm form = FineLiteralForm::kBase27);
+  explicit tBasicWatcher(WatcherListener* listener = nullptr,
+                         FineLiteralForm form = FineLiteralForm::kBase27);
 
   UpdateError ProcessUpdate(std::span<const std::uint8_t> update);
 
@@ -91,7 +91,7 @@ class BasicWatcher {
   int screen_height() const { return screen_height_; }
   bool block_mode() const { return block_ != nullptr; }
   UpdateStatus last_status() const { return last_status_; }
-  const CursorCache& cursors() const { return cursors_; }
+  const tCursorCache& cursors() const { return cursors_; }
   std::uint32_t cursor_handle() const { return cursor_handle_; }
   int cursor_x() const { return cursor_x_; }
   int cursor_y() const { return cursor_y_; }
@@ -115,8 +115,8 @@ class BasicWatcher {
   Bytes block_data_;
   RowPlace place_;
   RecordHistory history_;
-  CursorCache cursors_;
-  SyncZipper zipper_;
+  tCursorCache cursors_;
+  tSyncZipper zipper_;
   std::uint32_t cursor_handle_ = 0;
   int cursor_x_ = 0;
   int cursor_y_ = 0;

@@ -4,27 +4,27 @@
 
 namespace kx::screen {
 
-BasisShower::BasisShower(FineLiteralForm form) : rows_(form) {}
+tBasisShower::tBasisShower(FineLiteralForm form) : rows_(form) {}
 
-void BasisShower::BeginUpdate() { update_.clear(); }
+void tBasisShower::BeginUpdate() { update_.clear(); }
 
-void BasisShower::Start(int width, int height, int cursor_width, int cursor_height) {
+void tBasisShower::Start(int width, int height, int cursor_width, int cursor_height) {
   StartWith(kRowCodecStart, width, height, cursor_width, cursor_height);
 }
 
-void BasisShower::StartBlock(int width, int height, int cursor_width, int cursor_height) {
+void tBasisShower::StartBlock(int width, int height, int cursor_width, int cursor_height) {
   StartWith(kBlockCodecStart, width, height, cursor_width, cursor_height);
 }
 
-void BasisShower::WriteBlockData(std::span<const std::uint8_t> data) {
+void tBasisShower::WriteBlockData(std::span<const std::uint8_t> data) {
   WriteCommand(kBlockData);
   PutU32(update_, static_cast<std::uint32_t>(data.size()));
   update_.insert(update_.end(), data.begin(), data.end());
   if (!data.empty()) WriteCommand(kBlockDataComplete);
 }
 
-void BasisShower::StartWith(std::uint8_t code, int width, int height, int cursor_width,
-                            int cursor_height) {
+void tBasisShower::StartWith(std::uint8_t code, int width, int height, int cursor_width,
+                             int cursor_height) {
   WriteCommand(code);
   PutU16(update_, static_cast<std::uint32_t>(width));
   PutU16(update_, static_cast<std::uint32_t>(height));
@@ -37,20 +37,20 @@ void BasisShower::StartWith(std::uint8_t code, int width, int height, int cursor
   reinit_required_ = false;
 }
 
-void BasisShower::WriteCommand(std::uint8_t code) {
+void tBasisShower::WriteCommand(std::uint8_t code) {
   update_.push_back(kCommand);
   update_.push_back(code);
 }
 
-void BasisShower::WriteRowPosition() {
+void tBasisShower::WriteRowPosition() {
   WriteCommand(kRowPosition);
   PutU16(update_, static_cast<std::uint32_t>(rows_.last_row()));
   PutU16(update_, static_cast<std::uint32_t>(rows_.last_column()));
 }
 
-void BasisShower::WriteCursor(const CursorData& shape, int x, int y, bool moved_locally) {
+void tBasisShower::WriteCursor(const tCursorData& shape, int x, int y, bool moved_locally) {
   if (cursors_.Find(shape.handle) == nullptr) {
-    CursorData sized = shape;
+    tCursorData sized = shape;
     sized.width = cursor_width_;
     sized.height = cursor_height_;
     sized.pixels.assign(static_cast<std::size_t>(cursor_width_) * cursor_height_,
@@ -76,7 +76,7 @@ void BasisShower::WriteCursor(const CursorData& shape, int x, int y, bool moved_
   PutU16(update_, static_cast<std::uint32_t>(y));
 }
 
-std::optional<Bytes> BasisShower::FinishUpdate(bool compress) {
+std::optional<Bytes> tBasisShower::FinishUpdate(bool compress) {
   WriteCommand(kEndOfUpdate);
   if (!compress || update_.size() < kMinCompressible) return update_;
   std::optional<Bytes> body;

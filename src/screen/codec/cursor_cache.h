@@ -12,7 +12,7 @@
 
 namespace kx::screen {
 
-struct CursorData {
+struct tCursorData {
   std::uint32_t handle = 0;
   int hot_x = 0;
   int hot_y = 0;
@@ -22,21 +22,21 @@ struct CursorData {
   std::vector<std::uint8_t> pixels;
 };
 
-class CursorCache {
+class tCursorCache {
  public:
   static constexpr std::size_t kMaxCursors = 1024;
 
   // The shape with this handle, or nullptr. The pointer stays valid until the next Add or Clear.
-  const CursorData* Find(std::uint32_t handle) const;
+  const tCursorData* Find(std::uint32_t handle) const;
 
   // Adds a shape, replacing an older one with the same handle.
-  void Add(CursorData cursor);
+  void Add(tCursorData cursor);
 
   void Clear() { cursors_.clear(); }
   std::size_t size() const { return cursors_.size(); }
 
  private:
-  std::deque<CursorData> cursors_;
+  std::deque<tCursorData> cursors_;
 };
 
 }  // namespace kx::screen

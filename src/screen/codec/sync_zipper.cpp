@@ -6,12 +6,12 @@
 
 namespace kx::screen {
 
-struct SyncZipper::Streams {
+struct tSyncZipper::Streams {
   z_stream deflater{};
   z_stream inflater{};
 };
 
-SyncZipper::SyncZipper() : streams_(std::make_unique<Streams>()) {
+tSyncZipper::tSyncZipper() : streams_(std::make_unique<Streams>()) {
   if (deflateInit2(&streams_->deflater, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     throw std::runtime_error("deflateInit2 failed");
   }
@@ -21,12 +21,12 @@ SyncZipper::SyncZipper() : streams_(std::make_unique<Streams>()) {
   }
 }
 
-SyncZipper::~SyncZipper() {
+tSyncZipper::~tSyncZipper() {
   deflateEnd(&streams_->deflater);
   inflateEnd(&streams_->inflater);
 }
 
-std::optional<Bytes> SyncZipper::Compress(std::span<const std::uint8_t> raw) {
+std::optional<Bytes> tSyncZipper::Compress(std::span<const std::uint8_t> raw) {
   z_stream& z = streams_->deflater;
   if (deflateReset(&z) != Z_OK) return std::nullopt;
   // One spare byte tells "fits exactly" from "needs more room".
@@ -42,7 +42,7 @@ std::optional<Bytes> SyncZipper::Compress(std::span<const std::uint8_t> raw) {
   return out;
 }
 
-std::optional<Bytes> SyncZipper::Inflate(std::span<const std::uint8_t> body) {
+std::optional<Bytes> tSyncZipper::Inflate(std::span<const std::uint8_t> body) {
   z_stream& z = streams_->inflater;
   if (inflateReset(&z) != Z_OK) return std::nullopt;
   Bytes out(kMaxInflated + 1);

@@ -15,12 +15,12 @@
 
 namespace kx::screen {
 
-class SyncZipper {
+class tSyncZipper {
  public:
-  SyncZipper();
-  ~SyncZipper();
-  SyncZipper(const SyncZipper&) = delete;
-  SyncZipper& operator=(const SyncZipper&) = delete;
+  tSyncZipper();
+  ~tSyncZipper();
+  tSyncZipper(const tSyncZipper&) = delete;
+  tSyncZipper& operator=(const tSyncZipper&) = delete;
 
   // The deflated body of `raw`, or std::nullopt when it would exceed kMaxDeflated bytes (or zlib
   // fails).

@@ -1,5 +1,5 @@
 #pragma once
-// tWatchPaintBox: the remote screen on the watcher's side. It owns the decoder (BasicWatcher),
+// tWatchPaintBox: the remote screen on the watcher's side. It owns the decoder (tBasicWatcher),
 // paints straight from the decoder's picture memory, and draws the remote cursor over it.
 //
 // Use: the session creates one view when this side starts watching, puts it into the viewer
@@ -31,15 +31,15 @@
 
 namespace kx::screen {
 
-class WatchPaintBox : public QAbstractScrollArea,
-                      public WatchPaintBoxInterface,
-                      private WatcherListener {
+class tWatchPaintBox : public QAbstractScrollArea,
+                       public tWatchPaintBox_Interface,
+                       private WatcherListener {
  public:
   // The pattern colour of the margins beside a fixed-ratio picture.
   static constexpr QRgb kMarginColour = 0xFF888888;
 
-  explicit WatchPaintBox(QWidget* parent = nullptr,
-                         FineLiteralForm form = FineLiteralForm::kBase27);
+  explicit tWatchPaintBox(QWidget* parent = nullptr,
+                          FineLiteralForm form = FineLiteralForm::kBase27);
 
   // Decodes one screen update and repaints what it changed. A bad update stops at its first fault
   // and returns the error; what was decoded before stays shown, and the caller should log the
@@ -48,12 +48,12 @@ class WatchPaintBox : public QAbstractScrollArea,
   UpdateStatus last_status() const { return watcher_.last_status(); }
   // The block codec level for the next block codec start (from the agreed module version).
   void set_block_level(int level) { watcher_.set_block_level(level); }
-  const BasicWatcher& watcher() const { return watcher_; }
+  const tBasicWatcher& watcher() const { return watcher_; }
   // A copy of the remote screen as it is now, without border or cursor (the whiteboard's still
   // image).
   QImage CopyPicture() const;
 
-  // WatchPaintBoxInterface.
+  // tWatchPaintBox_Interface.
   void SetZoomed(bool on) override;
   void SetFixedRatio(bool on) override;
   void SetAutoScroll(bool on) override;
@@ -117,7 +117,7 @@ class WatchPaintBox : public QAbstractScrollArea,
   ViewPoint CursorHotSpot() const;
   ViewRect CursorDrawRect() const;
 
-  BasicWatcher watcher_;
+  tBasicWatcher watcher_;
   WatchViewGeometry geometry_;
   QImage cursor_image_;  // ARGB32; null when the current handle has no shape
   std::uint32_t image_handle_ = 0;

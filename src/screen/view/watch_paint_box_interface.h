@@ -6,9 +6,9 @@
 
 namespace kx::screen {
 
-class WatchPaintBoxInterface {
+class tWatchPaintBox_Interface {
  public:
-  virtual ~WatchPaintBoxInterface() = default;
+  virtual ~tWatchPaintBox_Interface() = default;
 
   // Stretches the picture to the view (true) or shows it 1:1 with scroll bars (false).
   virtual void SetZoomed(bool on) = 0;

@@ -8,10 +8,10 @@
 
 namespace kx::session::connection {
 
-tParticipantConnection::tParticipantConnection(ParticipantSettings settings,
-                                               foundation::SessionCipher& cipher,
-                                               versions::VersionsHolder& versions,
-                                               platform::SecureRandom& random, ScreenSides screen)
+ParticipantConnection::ParticipantConnection(ParticipantSettings settings,
+                                             foundation::SessionCipher& cipher,
+                                             versions::VersionsHolder& versions,
+                                             platform::SecureRandom& random, ScreenSides screen)
     : settings_(std::move(settings)),
       cipher_(cipher),
       versions_(versions),
@@ -21,7 +21,7 @@ tParticipantConnection::tParticipantConnection(ParticipantSettings settings,
       expected_code_(settings_.ask_code ? static_cast<std::int32_t>(100000 + random.Below(900000))
                                         : 1) {}
 
-int tParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, CycleSender& sender) {
+int ParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, CycleSender& sender) {
   answer_.Reset();
   const CycleStatus status = OpenCycle(cipher_, data, plain_, records_);
   if (status != CycleStatus::kFine) return static_cast<int>(status);
@@ -51,7 +51,7 @@ int tParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycl
   return 0;
 }
 
-void tParticipantConnection::Dispatch(const RecordView& record) {
+void ParticipantConnection::Dispatch(const RecordView& record) {
   const std::span<const std::uint8_t> data = record.data;
   if (Ended()) return;
   switch (static_cast<MsgKind>(record.kind)) {
@@ -133,7 +133,7 @@ void tParticipantConnection::Dispatch(const RecordView& record) {
   }
 }
 
-void tParticipantConnection::OnHelloAnswer(std::span<const std::uint8_t> data) {
+void ParticipantConnection::OnHelloAnswer(std::span<const std::uint8_t> data) {
   if (stage_ != Stage::kHelloSent) return;
   const std::optional<HelloAnswerRecord> answer = DecodeHelloAnswer(data);
   if (!answer || answer->status == kHelloRefused) {
@@ -150,7 +150,7 @@ void tParticipantConnection::OnHelloAnswer(std::span<const std::uint8_t> data) {
   Put(MsgKind::kFeatures, U32Bytes(settings_.features));
 }
 
-void tParticipantConnection::OnVersionList(std::span<const std::uint8_t> data) {
+void ParticipantConnection::OnVersionList(std::span<const std::uint8_t> data) {
   if (stage_ != Stage::kOffered) return;
   versions_.Adopt(BytesText(data));
   Put(MsgKind::kVersionAgreed, TextBytes(versions_.AgreedList()));
@@ -160,7 +160,7 @@ void tParticipantConnection::OnVersionList(std::span<const std::uint8_t> data) {
   stage_ = Stage::kHelloSent;
 }
 
-void tParticipantConnection::OnCode(std::span<const std::uint8_t> data) {
+void ParticipantConnection::OnCode(std::span<const std::uint8_t> data) {
   if (stage_ != Stage::kAwaitingCode) return;
   const std::uint32_t code = ReadU32(data);
   if (data.size() < 5) throw MalformedRecord("code record without direction");
@@ -182,7 +182,7 @@ void tParticipantConnection::OnCode(std::span<const std::uint8_t> data) {
   stage_ = Stage::kRunning;
 }
 
-void tParticipantConnection::StartRole(ScreenRole role) {
+void ParticipantConnection::StartRole(ScreenRole role) {
   if (role_ == ScreenRole::kWatcher) viewer_.StopViewer();
   if (role_ == ScreenRole::kShower) shower_.StopShower();
   role_ = role;
@@ -190,18 +190,18 @@ void tParticipantConnection::StartRole(ScreenRole role) {
   if (role == ScreenRole::kWatcher) viewer_.StartViewer(agreed_build_);
 }
 
-std::size_t tParticipantConnection::ScreenBudget() const {
+std::size_t ParticipantConnection::ScreenBudget() const {
   return std::min(shower_.ScreenBasis(), answer_.RoomForData());
 }
 
-void tParticipantConnection::End(std::string reason) {
+void ParticipantConnection::End(std::string reason) {
   if (role_ == ScreenRole::kWatcher) viewer_.StopViewer();
   if (role_ == ScreenRole::kShower) shower_.StopShower();
   stage_ = Stage::kEnded;
   end_reason_ = std::move(reason);
 }
 
-void tParticipantConnection::Put(MsgKind kind, std::span<const std::uint8_t> data) {
+void ParticipantConnection::Put(MsgKind kind, std::span<const std::uint8_t> data) {
   // The participant's answers are a few small records; one that does not fit is a fault.
   if (!answer_.Append(kind, data)) throw std::length_error("participant answer overflow");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// tParticipantConnection: the participant's side of the peer exchange, speaking the cycles,
+// ParticipantConnection: the participant's side of the peer exchange, speaking the cycles,
 // records and handshake that tClientConnection expects. The participant program (kx-participant)
 // moves the payloads between this and its relay leg: every cycle the consultant sends goes to
 // HandleCycle, which answers it with exactly one cycle through the CycleSender.
@@ -55,13 +55,13 @@ struct ParticipantSettings {
   std::function<void(std::string_view line)> log;
 };
 
-class tParticipantConnection {
+class ParticipantConnection {
  public:
   enum class Stage { kStart, kOffered, kHelloSent, kAwaitingCode, kRunning, kEnded };
 
-  tParticipantConnection(ParticipantSettings settings, foundation::SessionCipher& cipher,
-                         versions::VersionsHolder& versions, platform::SecureRandom& random,
-                         ScreenSides screen = {});
+  ParticipantConnection(ParticipantSettings settings, foundation::SessionCipher& cipher,
+                        versions::VersionsHolder& versions, platform::SecureRandom& random,
+                        ScreenSides screen = {});
 
   // Handles one cycle of the consultant and sends the answer. Returns 0, or 701, 721 or 722
   // (nothing sent; the cipher state is as before the cycle), or 965 for a malformed record.

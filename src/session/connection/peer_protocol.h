@@ -1,7 +1,7 @@
 #pragma once
 // The values both programs of a session share for their peer exchange: record kinds, the cycle
 // framing, the end marker, the hello layout and the oldest peer build accepted. The
-// consultant's tClientConnection and the participant's tParticipantConnection both include this
+// consultant's tClientConnection and the participant's ParticipantConnection both include this
 // header, so they can never disagree. docs/protocol.md ("Peer cycles") describes the wire form.
 //
 // A cycle is zero or more records (kind: 1 byte, data length n: 2 bytes little-endian, n data

@@ -7,10 +7,10 @@ namespace kx::session::screen {
 
 HeadlessScreenView::HeadlessScreenView(std::function<void(int, int)> picture_size)
     : picture_size_(std::move(picture_size)),
-      watcher_(std::make_unique<kx::screen::BasicWatcher>()) {}
+      watcher_(std::make_unique<kx::screen::tBasicWatcher>()) {}
 
 void HeadlessScreenView::StartWatching(kx::screen::FineLiteralForm form) {
-  watcher_ = std::make_unique<kx::screen::BasicWatcher>(nullptr, form);
+  watcher_ = std::make_unique<kx::screen::tBasicWatcher>(nullptr, form);
   input_.ClearQueue();
   reported_width_ = 0;
   reported_height_ = 0;

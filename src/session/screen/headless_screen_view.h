@@ -1,5 +1,5 @@
 #pragma once
-// HeadlessScreenView: a ScreenView that decodes the peer's screen into a BasicWatcher and draws
+// HeadlessScreenView: a ScreenView that decodes the peer's screen into a tBasicWatcher and draws
 // nothing. The participant program uses it when the consultant shows; tests read the decoded
 // picture and queue input through input(). Main thread only.
 
@@ -19,12 +19,12 @@ class HeadlessScreenView final : public ScreenView {
   kx::screen::UpdateError ProcessUpdate(std::span<const std::uint8_t> update) override;
   kx::screen::control::WatcherInput& Input() override { return input_; }
 
-  const kx::screen::BasicWatcher& watcher() const { return *watcher_; }
+  const kx::screen::tBasicWatcher& watcher() const { return *watcher_; }
   kx::screen::control::WatcherInput& input() { return input_; }
 
  private:
   std::function<void(int, int)> picture_size_;
-  std::unique_ptr<kx::screen::BasicWatcher> watcher_;
+  std::unique_ptr<kx::screen::tBasicWatcher> watcher_;
   kx::screen::control::WatcherInput input_;
   int reported_width_ = 0;
   int reported_height_ = 0;

@@ -81,7 +81,7 @@ class SessionScreen::Replay {
   bool was_granted_ = false;
 };
 
-SessionScreen::SessionScreen(const platform::MonotonicClock& clock, ks::ShowWorker::Poster post,
+SessionScreen::SessionScreen(const platform::MonotonicClock& clock, ks::tShowWorker::Poster post,
                              Devices devices, Observer observer)
     : clock_(clock),
       post_(std::move(post)),
@@ -100,11 +100,11 @@ void SessionScreen::StartShower(std::int32_t agreed_build) {
     replay_ = std::make_unique<Replay>(*devices_.injector, devices_.arrows.get(), replay_settings_,
                                        granted_, replayed_, clock_);
   }
-  ks::ShowWorker::InputReplayer input;
+  ks::tShowWorker::InputReplayer input;
   if (replay_)
     input = [replay = replay_.get()](std::span<const std::uint32_t> e) { replay->Batch(e); };
-  worker_ = std::make_unique<ks::ShowWorker>(*devices_.source, clock_, ks::ShowSettings{}, post_,
-                                             std::function<void()>{}, std::move(input));
+  worker_ = std::make_unique<ks::tShowWorker>(*devices_.source, clock_, ks::ShowSettings{}, post_,
+                                              std::function<void()>{}, std::move(input));
   ks::PeerInfo peer;
   peer.build = agreed_build;
   worker_->SetPeer(peer);

@@ -5,7 +5,7 @@
 // pointing arrows go, and the view of the peer's screen. The program passes its X11 and Qt
 // devices, the participant its own, tests fakes.
 //
-// Showing: a ShowWorker captures the source on its own thread and hands out one update at a
+// Showing: a tShowWorker captures the source on its own thread and hands out one update at a
 // time for each record of the watcher; the watcher's input events (a payload that does not
 // decode is logged and dropped) are replayed on that capture thread through an InputReplayer
 // over the injector, as far as the grant allows: without it keys and clicks are dropped (a held
@@ -16,7 +16,7 @@
 //
 // Threads. Every member runs on the session's (main) thread, except the input replay, which runs
 // on the capture thread and reports to the main thread only through atomics read at the next
-// update. `post` is handed to the ShowWorker. The clock must outlive this object.
+// update. `post` is handed to the tShowWorker. The clock must outlive this object.
 
 #include <atomic>
 #include <chrono>
@@ -56,7 +56,7 @@ class SessionScreen final : public connection::ScreenShower, public connection::
     std::function<void(std::string_view line)> log;      // diagnostics
   };
 
-  SessionScreen(const platform::MonotonicClock& clock, kx::screen::ShowWorker::Poster post,
+  SessionScreen(const platform::MonotonicClock& clock, kx::screen::tShowWorker::Poster post,
                 Devices devices, Observer observer);
   ~SessionScreen() override;
 
@@ -109,7 +109,7 @@ class SessionScreen final : public connection::ScreenShower, public connection::
   void Log(std::string_view line) const;
 
   const platform::MonotonicClock& clock_;
-  kx::screen::ShowWorker::Poster post_;
+  kx::screen::tShowWorker::Poster post_;
   Devices devices_;  // before the worker and the replay, which use them
   kx::screen::control::ReplaySettings replay_settings_;
   Observer observer_;
@@ -124,7 +124,7 @@ class SessionScreen final : public connection::ScreenShower, public connection::
   std::vector<std::uint32_t> events_;  // the watcher's input events of the current record
   bool watching_ = false;
   std::unique_ptr<Replay> replay_;
-  std::unique_ptr<kx::screen::ShowWorker> worker_;  // after replay_: stopped first
+  std::unique_ptr<kx::screen::tShowWorker> worker_;  // after replay_: stopped first
 };
 
 }  // namespace kx::session::screen

@@ -5,7 +5,7 @@
 
 namespace kx::session::sitzung {
 
-void LineareRegression::Add(double x, double y) {
+void tLineareRegression::Add(double x, double y) {
   if (pending_) {
     sum_x_ += pending_->x;
     sum_y_ += pending_->y;

@@ -9,7 +9,7 @@
 
 namespace kx::session::sitzung {
 
-class LineareRegression {
+class tLineareRegression {
  public:
   void Add(double x, double y);
 

@@ -78,7 +78,7 @@ class TTLStatistics {
   RunningStats durations_;
   RunningStats flow_;
   std::int64_t header_bytes_ = 0;  // of the packets counted in flow_
-  LineareRegression regression_;
+  tLineareRegression regression_;
   std::optional<std::int64_t> last_cycle_bytes_;
   std::int64_t last_cycle_ms_ = 0;
   std::optional<std::int64_t> cycle_start_ms_;

@@ -57,7 +57,7 @@ class RowScanTest : public ::testing::Test {
   SyntheticScreenSource screen_;
   RecordingSource source_;
   RowScan scan_;
-  BasisShower shower_;
+  tBasisShower shower_;
   std::vector<PixelWord> previous_;
 };
 

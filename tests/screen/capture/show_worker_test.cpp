@@ -1,4 +1,4 @@
-// The worker end to end: updates produced on the capture thread and decoded by BasicWatcher must
+// The worker end to end: updates produced on the capture thread and decoded by tBasicWatcher must
 // leave the watcher with exactly what the worker believes it has, through typing, scrolling and
 // a dragged window, with and without compression and exact colours.
 
@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 struct PostQueue {
   std::mutex mutex;
   std::deque<std::function<void()>> calls;
-  ShowWorker::Poster Poster() {
+  tShowWorker::Poster Poster() {
     return [this](std::function<void()> f) {
       std::lock_guard lock(mutex);
       calls.push_back(std::move(f));
@@ -48,7 +48,7 @@ class WorkerRoundTrip : public ::testing::TestWithParam<bool> {
 
   // One exchange: waits for the update being built, notes what the worker then believes the
   // watcher will have, sends the update to the watcher and compares.
-  void Exchange(ShowWorker& worker, BasicWatcher& watcher, const char* step) {
+  void Exchange(tShowWorker& worker, tBasicWatcher& watcher, const char* step) {
     ASSERT_TRUE(worker.WaitIdle(10s));
     const std::vector<PixelWord> expected = worker.previous_frame();
     const int width = worker.width(), height = worker.height();
@@ -84,10 +84,10 @@ class WorkerRoundTrip : public ::testing::TestWithParam<bool> {
 
 TEST_P(WorkerRoundTrip, WatcherPictureEqualsQuantisedFrameAfterEveryUpdate) {
   const bool compress = GetParam();
-  ShowWorker worker(screen_, clock_, {}, posts_.Poster(), [] {});
+  tShowWorker worker(screen_, clock_, {}, posts_.Poster(), [] {});
   worker.SetPeer({600, 1, false});
   worker.SetPacing({8000, compress});
-  BasicWatcher watcher;
+  tBasicWatcher watcher;
 
   // Typing, scrolling and dragging, with quiet stretches between that let exact colours in.
   for (int i = 0; i < 12; ++i) Exchange(worker, watcher, "initial");
@@ -123,10 +123,10 @@ INSTANTIATE_TEST_SUITE_P(Compression, WorkerRoundTrip, ::testing::Bool());
 
 TEST_F(WorkerRoundTrip, EveryUpdateFitsTheRoomGiven) {
   screen_.Photo(0, 0, kW, kH, 11);  // nothing repeats, nothing is small
-  ShowWorker worker(screen_, clock_, {}, posts_.Poster());
+  tShowWorker worker(screen_, clock_, {}, posts_.Poster());
   worker.SetPeer({600, 1, false});
   worker.SetPacing({45000, false}, 9000);
-  BasicWatcher watcher;
+  tBasicWatcher watcher;
   ASSERT_TRUE(worker.WaitIdle(10s));
   ASSERT_EQ(watcher.ProcessUpdate(worker.NextChunk({})), UpdateError::kNone);  // made before
   // The room, not the far larger budget, stops a pass (the first one with exact colours).
@@ -142,10 +142,10 @@ TEST_F(WorkerRoundTrip, EveryUpdateFitsTheRoomGiven) {
 }
 
 TEST_F(WorkerRoundTrip, ResizeAndOptionReinitialiseBothEnds) {
-  ShowWorker worker(screen_, clock_, {}, posts_.Poster());
+  tShowWorker worker(screen_, clock_, {}, posts_.Poster());
   worker.SetPeer({600, 1, false});
   worker.SetPacing({45000, true});
-  BasicWatcher watcher;
+  tBasicWatcher watcher;
   for (int i = 0; i < 3; ++i) Exchange(worker, watcher, "before");
   ASSERT_TRUE(worker.WaitIdle(10s));
   screen_.Resize(5000, 30);  // wider than rows can address: clamped
@@ -169,12 +169,12 @@ class GatedSource : public SyntheticScreenSource {
   std::latch* gate = nullptr;
 };
 
-TEST(ShowWorker, RequestWhileTheThreadEncodesGetsNothing) {
+TEST(tShowWorker, RequestWhileTheThreadEncodesGetsNothing) {
   kx::testing::FakeClock clock;
   GatedSource screen(64, 32);
   std::latch gate(1);
   screen.gate = &gate;
-  ShowWorker worker(screen, clock, {}, nullptr);
+  tShowWorker worker(screen, clock, {}, nullptr);
   EXPECT_TRUE(worker.NextChunk({}).empty());
   EXPECT_FALSE(worker.idle());
   gate.count_down();
@@ -184,13 +184,13 @@ TEST(ShowWorker, RequestWhileTheThreadEncodesGetsNothing) {
 
 // The replay runs every cycle, also with no events: it must see a withdrawn grant and local
 // pointer moves while the watcher sends nothing.
-TEST(ShowWorker, WatcherInputReachesTheCaptureThreadOnceAndEveryCycleReplays) {
+TEST(tShowWorker, WatcherInputReachesTheCaptureThreadOnceAndEveryCycleReplays) {
   kx::testing::FakeClock clock;
   SyntheticScreenSource screen(64, 32);
   std::mutex mutex;
   std::vector<std::uint32_t> replayed;
   int batches = 0;
-  ShowWorker worker(screen, clock, {}, nullptr, {}, [&](std::span<const std::uint32_t> events) {
+  tShowWorker worker(screen, clock, {}, nullptr, {}, [&](std::span<const std::uint32_t> events) {
     std::lock_guard lock(mutex);
     replayed.insert(replayed.end(), events.begin(), events.end());
     ++batches;
@@ -206,30 +206,30 @@ TEST(ShowWorker, WatcherInputReachesTheCaptureThreadOnceAndEveryCycleReplays) {
   EXPECT_EQ(batches, 3);  // the first cycle, the one with the events and the empty one
 }
 
-TEST(ShowWorker, StillImageCapturesWithoutTouchingTheFinishedUpdate) {
+TEST(tShowWorker, StillImageCapturesWithoutTouchingTheFinishedUpdate) {
   kx::testing::FakeClock clock;
   SyntheticScreenSource screen(64, 32, 0x00FF0000);
-  ShowWorker worker(screen, clock, {}, nullptr);
+  tShowWorker worker(screen, clock, {}, nullptr);
   ASSERT_TRUE(worker.WaitIdle(10s));
   screen.FillRect(0, 0, 64, 32, 0x000000FF);
   ASSERT_TRUE(worker.StillImage());
   EXPECT_EQ(worker.full_frame()[0], MakePixel(0, 0, 255));
   // The update finished before the still image is still the one handed out: red, not blue.
-  BasicWatcher watcher;
+  tBasicWatcher watcher;
   ASSERT_EQ(watcher.ProcessUpdate(worker.NextChunk({})), UpdateError::kNone);
   EXPECT_EQ(watcher.picture().at(0, 0), Tables().cube_word[CubeIndex(255, 0, 0)]);
 }
 
-TEST(ShowWorker, BlockCodecUpdatesComeInChunksTheWatcherReassembles) {
+TEST(tShowWorker, BlockCodecUpdatesComeInChunksTheWatcherReassembles) {
   kx::testing::FakeClock clock;
   SyntheticScreenSource screen(400, 300);
   screen.Photo(0, 0, 400, 300, 3);
   ShowSettings settings;
   settings.method = CompressionMethod::kKN1;
-  ShowWorker worker(screen, clock, settings, nullptr);
+  tShowWorker worker(screen, clock, settings, nullptr);
   worker.SetPeer({600, 2, true});
   worker.SetPacing({45000, true});
-  BasicWatcher watcher;
+  tBasicWatcher watcher;
   watcher.set_block_level(1);
   ASSERT_TRUE(worker.WaitIdle(10s));
   worker.NextChunk({});  // the first cycle ran before SetPeer: row codec

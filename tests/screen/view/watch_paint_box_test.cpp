@@ -32,7 +32,7 @@ class RowPeer {
  public:
   RowPeer(int width, int height) : width_(width), height_(height) {}
 
-  Bytes Update(const Frame& frame, const CursorData& cursor, ViewPoint at, bool start = false,
+  Bytes Update(const Frame& frame, const tCursorData& cursor, ViewPoint at, bool start = false,
                bool moved_locally = false) {
     shower_.BeginUpdate();
     if (start) {
@@ -53,18 +53,18 @@ class RowPeer {
 
  private:
   int width_, height_;
-  BasisShower shower_;
+  tBasisShower shower_;
   std::vector<PixelWord> previous_;
 };
 
 // A 4 x 4 arrow-ish shape with its hot spot at (1, 1); 216 is transparent.
-CursorData Arrow() {
+tCursorData Arrow() {
   constexpr std::uint8_t t = kTransparentCursorByte;
-  return CursorData{0x51, 1, 1,
-                    4,    4, {180, 180, t, t, 180, 5, 180, t, 180, 5, 5, 180, t, t, t, 180}};
+  return tCursorData{0x51, 1, 1,
+                     4,    4, {180, 180, t, t, 180, 5, 180, t, 180, 5, 5, 180, t, t, t, 180}};
 }
 
-CursorData Hidden() { return CursorData{0, 0, 0, 4, 4, Bytes(16, kTransparentCursorByte)}; }
+tCursorData Hidden() { return tCursorData{0, 0, 0, 4, 4, Bytes(16, kTransparentCursorByte)}; }
 
 // Collects the regions the viewport paints.
 class PaintRecorder : public QObject {
@@ -86,7 +86,7 @@ class WatchPaintBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     kx::test::OffscreenApp();
-    view_ = std::make_unique<WatchPaintBox>();
+    view_ = std::make_unique<tWatchPaintBox>();
     view_->viewport()->installEventFilter(&recorder_);
   }
 
@@ -115,7 +115,7 @@ class WatchPaintBoxTest : public ::testing::Test {
 
   // Every pixel of `image` at (x0 + x, y0 + y) equals the picture's remote pixel (x, y).
   void ExpectShowsPicture(const QImage& image, int x0 = 0, int y0 = 0) {
-    const BasicWatcher& w = view_->watcher();
+    const tBasicWatcher& w = view_->watcher();
     for (int y = 0; y < w.screen_height(); ++y) {
       for (int x = 0; x < w.screen_width(); ++x) {
         ASSERT_EQ(Rgb(image.pixel(x0 + x, y0 + y)), Rgb(w.picture().at(x, y)))
@@ -134,7 +134,7 @@ class WatchPaintBoxTest : public ::testing::Test {
   }
 
   PaintRecorder recorder_;
-  std::unique_ptr<WatchPaintBox> view_;
+  std::unique_ptr<tWatchPaintBox> view_;
 };
 
 constexpr int kW = 96, kH = 40;
@@ -193,7 +193,7 @@ TEST_F(WatchPaintBoxTest, CursorIsLaidOverThePictureAndItsAreaRepaintedWhenItMov
   Settle();
   const std::vector<PixelWord> before = view_->watcher().picture().words;
 
-  const CursorData arrow = Arrow();
+  const tCursorData arrow = Arrow();
   const QImage shown = Shown();
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) {
@@ -248,7 +248,7 @@ TEST_F(WatchPaintBoxTest, ZoomedWithFixedRatioPartialRepaintsMatchAFullRepaint) 
   bool grey = false, black = false;
   for (int y = 0; y < 100; ++y) {
     for (int x : {0, 5, 29, 270, 299}) {
-      grey = grey || Rgb(fresh.pixel(x, y)) == Rgb(WatchPaintBox::kMarginColour);
+      grey = grey || Rgb(fresh.pixel(x, y)) == Rgb(tWatchPaintBox::kMarginColour);
       black = black || Rgb(fresh.pixel(x, y)) == 0;
     }
   }
@@ -335,7 +335,7 @@ TEST_F(WatchPaintBoxTest, ReinitialisesWhenThePeerStartsWithANewSize) {
 TEST_F(WatchPaintBoxTest, BlockModeShowsThePictureAndRepaintsChangedTiles) {
   view_->set_block_level(2);
   Show(kW, kH);
-  BasisShower shower;
+  tBasisShower shower;
   BlockEncoder encoder(2, kW, kH);
   auto send = [&](const Frame& f, bool start) {
     shower.BeginUpdate();

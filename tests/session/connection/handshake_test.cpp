@@ -16,7 +16,7 @@ namespace {
 
 using testing::PairOptions;
 using testing::PeerPair;
-using Stage = tParticipantConnection::Stage;
+using Stage = ParticipantConnection::Stage;
 using ::testing::ElementsAre;
 
 // The participant's cipher state deciphers the consultant's latest cycle.

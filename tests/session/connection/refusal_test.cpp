@@ -37,7 +37,7 @@ class RefusalTest : public ::testing::TestWithParam<RefusalCase> {
     pair_.Open();
     pair_.ExchangeUntilAwaitingCode();
     ASSERT_EQ(pair_.Exchange(), 0);
-    ASSERT_EQ(pair_.participant->CurrentStage(), tParticipantConnection::Stage::kRunning);
+    ASSERT_EQ(pair_.participant->CurrentStage(), ParticipantConnection::Stage::kRunning);
   }
   PeerPair pair_;
 };

@@ -63,7 +63,7 @@ bool Called(Side& side, const std::string& call) {
 
 // Whether the watcher's picture holds the shown screen, each pixel exact or as its cube colour.
 bool PictureMatches(const HeadlessScreenView& view, ks::SyntheticScreenSource& source) {
-  const ks::BasicWatcher& watcher = view.watcher();
+  const ks::tBasicWatcher& watcher = view.watcher();
   if (watcher.screen_width() != source.width() || watcher.screen_height() != source.height()) {
     return false;
   }

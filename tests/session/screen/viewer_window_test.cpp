@@ -59,7 +59,7 @@ TEST(ViewerWindow, LogsTheFirstPictureAndSendsKeysAndClicksAnnouncingEach) {
   ASSERT_TRUE(exchange_until([&] { return !log.empty(); }));
   EXPECT_EQ(log, std::vector<std::string>{"Viewer: 160x120"});
 
-  auto* box = window.findChild<screen::WatchPaintBox*>();
+  auto* box = window.findChild<screen::tWatchPaintBox*>();
   ASSERT_NE(box, nullptr);
   QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, "k");
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_K, Qt::NoModifier, "k");

@@ -57,7 +57,7 @@ class RecordingControlTest : public ::testing::Test {
   }
 
   testing::FakeClock clock_;
-  config::TClientProgrammKonfig konfig_{config::KonfigEnvironment{}};
+  config::TClientProgrammKonfig konfig_{config::ConfigEnvironment{}};
   platform::PrivateTempDir dir_;
   Spy spy_;
   SessionFeatures features_{{&spy_}};

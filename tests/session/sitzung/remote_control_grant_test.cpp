@@ -32,7 +32,7 @@ class RemoteControlGrantTest : public ::testing::Test {
  protected:
   RemoteControlGrantTest() { konfig_.Set(config::BoolKey::afmg, true); }
 
-  config::TClientProgrammKonfig konfig_{config::KonfigEnvironment{}};
+  config::TClientProgrammKonfig konfig_{config::ConfigEnvironment{}};
   platform::FakeHotKeyRegistry hot_keys_;
   std::vector<std::string> journal_;
   JournalHost host_{journal_};

@@ -106,7 +106,7 @@ class SitzungFixture : public net::test::NetFixture {
 
   platform::PrivateTempDir dir_;
   platform::SystemRandom random_;
-  config::TClientProgrammKonfig konfig_{config::KonfigEnvironment{}};
+  config::TClientProgrammKonfig konfig_{config::ConfigEnvironment{}};
   FakeProtocol protocol_;
   net::tAuthTicketStore tickets_;
   platform::FakeHotKeyRegistry hot_keys_;

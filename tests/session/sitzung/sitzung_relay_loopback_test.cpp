@@ -33,7 +33,7 @@ namespace {
 using e2e::MediationWorld;
 
 // The real call client, counting the session-end reports.
-class CountingTransport final : public mediation::TRpcCallTransport {
+class CountingTransport final : public mediation::RpcCallTransport {
  public:
   explicit CountingTransport(mediation::THttpRpcClientRuntime& runtime) : inner_(runtime) {}
   void Call(mediation::THttpRpc& call, const std::string& server) override {
@@ -44,23 +44,23 @@ class CountingTransport final : public mediation::TRpcCallTransport {
   std::atomic<int> end_reports{0};
 
  private:
-  mediation::TClientRuntimeTransport inner_;
+  mediation::ClientRuntimeTransport inner_;
 };
 
-class QuietStartScreen final : public mediation::TStartScreen {
+class QuietStartScreen final : public mediation::SignInStartScreen {
  public:
   bool Exists() const override { return true; }
   void EnterConnectingState() override {}
   void SetStatusText(const std::string&) override {}
   void ProcessPendingMessages() override {}
-  mediation::TStartScreenChoice ShowModal() override { return {}; }
+  mediation::StartScreenChoice ShowModal() override { return {}; }
   void Close() override {}
 };
 
 class NoLoginPanel final : public mediation::TLoginPanel {
  public:
-  mediation::TLoginResult ShowLoginPanel(mediation::TLoginEntries&) override {
-    return mediation::TLoginResult::kCancelled;
+  mediation::LoginResult ShowLoginPanel(mediation::LoginEntries&) override {
+    return mediation::LoginResult::kCancelled;
   }
 };
 
@@ -90,7 +90,7 @@ class SitzungRelayLoopback : public LoopbackFixture {
   void StartSession() {
     transport_.emplace(runtime_);
     protocol_object_ =
-        std::make_unique<mediation::TVMSProtBeraterDUO>(mediation::TProtocolDependencies{
+        std::make_unique<mediation::TVMSProtBeraterDUO>(mediation::ProtocolDependencies{
             .transport = *transport_,
             .konfig = konfig_,
             .facts = facts_,
@@ -159,9 +159,9 @@ class SitzungRelayLoopback : public LoopbackFixture {
   net::tVMServerResolver resolver_{{"http://127.0.0.1:1/kxserver"}};
   QuietStartScreen start_screen_;
   NoLoginPanel login_panel_;
-  mediation::TKXAuthorizationRegistry registry_keys_ =
-      mediation::TKXAuthorizationRegistry::Standard();
-  mediation::TKXPermissions permissions_;
+  mediation::KXAuthorizationRegistry registry_keys_ =
+      mediation::KXAuthorizationRegistry::Standard();
+  mediation::KXPermissions permissions_;
 
   std::unique_ptr<mediation::TVMSProtBeraterDUO> protocol_object_;
 };

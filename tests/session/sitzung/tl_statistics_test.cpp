@@ -9,8 +9,8 @@
 namespace kx::session::sitzung {
 namespace {
 
-TEST(LineareRegression, FitsALineOnePointBehind) {
-  LineareRegression r;
+TEST(tLineareRegression, FitsALineOnePointBehind) {
+  tLineareRegression r;
   // y = 30 + 0.01 x; the last point is still pending.
   for (double x : {1000.0, 5000.0, 20000.0, 40000.0}) r.Add(x, 30 + 0.01 * x);
   r.Add(1e9, 0);
@@ -19,8 +19,8 @@ TEST(LineareRegression, FitsALineOnePointBehind) {
   EXPECT_NEAR(r.intercept(), 30, 1e-6);
 }
 
-TEST(LineareRegression, EqualBytesLeaveAFlatLineInsteadOfDividingByZero) {
-  LineareRegression r;
+TEST(tLineareRegression, EqualBytesLeaveAFlatLineInsteadOfDividingByZero) {
+  tLineareRegression r;
   for (double y : {40.0, 60.0, 50.0}) r.Add(1000, y);
   r.Add(0, 0);
   EXPECT_EQ(r.slope(), 0);

@@ -17,7 +17,7 @@
 
 namespace kx::mediation {
 
-class FakeRpcTransport final : public TRpcCallTransport {
+class FakeRpcTransport final : public RpcCallTransport {
  public:
   using Pairs = std::vector<std::pair<std::int32_t, std::string>>;
 

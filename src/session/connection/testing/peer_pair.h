@@ -161,7 +161,7 @@ struct PeerPair {
     peer.ask_code = options.ask_code;
     peer.computer_name = "teilnehmerpc";
     peer.log = [this](std::string_view line) { participant_log.emplace_back(line); };
-    participant = std::make_unique<tParticipantConnection>(
+    participant = std::make_unique<ParticipantConnection>(
         peer, participant_cipher, participant_versions, random, options.participant_screen);
   }
 
@@ -209,7 +209,7 @@ struct PeerPair {
   // Exchanges until the participant waits for the code (or something ended), at most n times.
   void ExchangeUntilAwaitingCode(int n = 10) {
     for (int i = 0; i < n; ++i) {
-      if (participant->CurrentStage() == tParticipantConnection::Stage::kAwaitingCode ||
+      if (participant->CurrentStage() == ParticipantConnection::Stage::kAwaitingCode ||
           participant->Ended() || host.end_calls > 0 || Exchange() != 0) {
         return;
       }
@@ -237,7 +237,7 @@ struct PeerPair {
   // How many of the consultant's cycles (to_participant.sent) the participant's cipher took in.
   int participant_read = 0;
   std::unique_ptr<tClientConnection> consultant;
-  std::unique_ptr<tParticipantConnection> participant;
+  std::unique_ptr<ParticipantConnection> participant;
 };
 
 }  // namespace kx::session::connection::testing

@@ -1,4 +1,4 @@
-#include "mediation/rpc/response_codec.h"
+#include "mediation/rpc/http_rpc_response_codec.h"
 
 #include <gtest/gtest.h>
 

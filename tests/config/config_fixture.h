@@ -32,11 +32,11 @@ class FakeConfigSources final : public ConfigSources {
   }
 };
 
-class KonfigFixture {
+class ConfigFixture {
  protected:
   // A fresh object over the current sources and store, as at start.
-  std::unique_ptr<TClientProgrammKonfig> MakeKonfig() {
-    return std::make_unique<TClientProgrammKonfig>(KonfigEnvironment{
+  std::unique_ptr<TClientProgrammKonfig> MakeConfig() {
+    return std::make_unique<TClientProgrammKonfig>(ConfigEnvironment{
         "PC-17", std::string(kTestKx64Key),
         [this](std::string_view line) { log.emplace_back(line); }, &sources, &store});
   }

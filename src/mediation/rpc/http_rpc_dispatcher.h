@@ -7,9 +7,9 @@
 
 namespace kx::mediation {
 
-class THttpRpcDispatcher {
+class HttpRpcDispatcher {
  public:
-  virtual ~THttpRpcDispatcher() = default;
+  virtual ~HttpRpcDispatcher() = default;
   virtual std::string Send(const std::string& url) = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "mediation/rpc/response_codec.h"
+#include "mediation/rpc/http_rpc_response_codec.h"
 
 #include "foundation/text_trim.h"
 #include "mediation/rpc/call_texts.h"
@@ -39,11 +39,13 @@ RpcAnswer tHttpRpcResponseCoDec::DecodeAnswer(std::string_view answer, const Log
     const std::size_t end =
         start == std::string::npos ? start : text.find(kEndMarker, start + kStartMarker.size());
     if (end == std::string::npos) {
-      if (log) log("Ungültiges Antwort-FormattHttpRpcResponseCoDec.decode|" + AnswerForLog(answer) + "|");
+      if (log)
+        log("Ungültiges Antwort-FormattHttpRpcResponseCoDec.decode|" + AnswerForLog(answer) + "|");
       throw ERequestException(texts::kBadAnswerFormat);
     }
     const std::size_t from = start + kStartMarker.size();
-    text = std::string(foundation::TrimBlanks(WithoutLineBreaks(std::string_view(text).substr(from, end - from))));
+    text = std::string(
+        foundation::TrimBlanks(WithoutLineBreaks(std::string_view(text).substr(from, end - from))));
   }
 
   const char status = text.empty() ? '\0' : text.front();

@@ -6,10 +6,10 @@
 
 namespace kx::runtime {
 
-class KonfigLogSettings final : public log::LogSettings {
+class ConfigLogSettings final : public log::LogSettings {
  public:
   // konfig must outlive this object.
-  explicit KonfigLogSettings(config::TClientProgrammKonfig& konfig) : konfig_(konfig) {}
+  explicit ConfigLogSettings(config::TClientProgrammKonfig& konfig) : konfig_(konfig) {}
 
   bool loer() const override;
   void set_loer(bool on) override;
