@@ -5,7 +5,8 @@
 namespace kx::relay {
 
 namespace cmd = net::command;
-namespace err = net::transport_error;
+using foundation::CodeNumber;
+using net::TransportError;
 
 RelayHub::RelayHub(platform::Reactor& reactor, RelayLinks& links, platform::SecureRandom& random,
                    const net::tAuthTicketStore& tickets, LogSink log)
@@ -29,9 +30,10 @@ void RelayHub::OnFrame(net::SockId socket, std::string_view peer,
   }
   if (decoded.verdict == net::PacketVerdict::kLengthMismatch) {
     if (Leg* leg = PeerLeg(packet.connection_id, peer)) {
-      EndPair(*leg, socket, err::kMalformed, err::kMalformed);
+      EndPair(*leg, socket, CodeNumber(TransportError::kMalformed),
+              CodeNumber(TransportError::kMalformed));
     } else {
-      SendError(socket, packet.connection_id, err::kMalformed);
+      SendError(socket, packet.connection_id, CodeNumber(TransportError::kMalformed));
     }
     return;
   }
@@ -63,7 +65,7 @@ void RelayHub::OnFrame(net::SockId socket, std::string_view peer,
   }
   Leg* leg = PeerLeg(packet.connection_id, peer);
   if (leg == nullptr || (!leg->connected && !leg->closing)) {
-    SendError(socket, packet.connection_id, err::kNoConnection);
+    SendError(socket, packet.connection_id, CodeNumber(TransportError::kNoConnection));
     return;
   }
   OnData(socket, *leg, packet);
@@ -138,18 +140,19 @@ void RelayHub::OnErrorReport(net::SockId socket, std::string_view peer,
                              const net::TransportPacket& packet) {
   Leg* leg = PeerLeg(packet.connection_id, peer);
   if (leg == nullptr) {
-    SendError(socket, packet.connection_id, err::kNoConnection);
+    SendError(socket, packet.connection_id, CodeNumber(TransportError::kNoConnection));
     return;
   }
   // A report without its 4-byte code is passed on as malformed; the code is never guessed.
-  const int code = static_cast<int>(net::PayloadU32(packet).value_or(err::kMalformed));
+  const int code =
+      static_cast<int>(net::PayloadU32(packet).value_or(CodeNumber(TransportError::kMalformed)));
   log_("error report " + std::to_string(code) + " from connection " + std::to_string(leg->id));
-  EndPair(*leg, socket, err::kAcknowledged, code);
+  EndPair(*leg, socket, CodeNumber(TransportError::kAcknowledged), code);
 }
 
 void RelayHub::OnTest(net::SockId socket, std::string_view peer) {
   if (verified_peers_.count(std::string(peer)) == 0) {
-    SendError(socket, 0, err::kRefused);
+    SendError(socket, 0, CodeNumber(TransportError::kRefused));
     return;
   }
   Answer(socket, cmd::kTest, NewConnectionId());
@@ -161,21 +164,22 @@ void RelayHub::OnConnect(net::SockId socket, std::string_view peer,
   Leg* leg = PeerLeg(packet.connection_id, peer);
   if (!session) {
     if (leg != nullptr) {
-      EndPair(*leg, socket, err::kConnectPayload, err::kConnectPayload);
+      EndPair(*leg, socket, CodeNumber(TransportError::kConnectPayload),
+              CodeNumber(TransportError::kConnectPayload));
     } else {
-      SendError(socket, packet.connection_id, err::kConnectPayload);
+      SendError(socket, packet.connection_id, CodeNumber(TransportError::kConnectPayload));
     }
     return;
   }
   if (packet.connection_id == 0 || !Verified(*session, peer)) {
-    SendError(socket, packet.connection_id, err::kRefused);
+    SendError(socket, packet.connection_id, CodeNumber(TransportError::kRefused));
     return;
   }
   if (leg == nullptr) {
     std::vector<std::uint32_t>& members = pairs_[*session];
     if (legs_.count(packet.connection_id) > 0 || members.size() >= 2 || legs_.size() >= kMaxLegs) {
       if (members.empty()) pairs_.erase(*session);
-      SendError(socket, packet.connection_id, err::kRefused);
+      SendError(socket, packet.connection_id, CodeNumber(TransportError::kRefused));
       return;
     }
     Leg fresh;
@@ -189,7 +193,7 @@ void RelayHub::OnConnect(net::SockId socket, std::string_view peer,
     FreeLeg(leg->id);
     return;
   } else if (leg->session != *session) {
-    SendError(socket, packet.connection_id, err::kRefused);
+    SendError(socket, packet.connection_id, CodeNumber(TransportError::kRefused));
     return;
   }
   Touch(*leg);
@@ -226,7 +230,8 @@ void RelayHub::OnData(net::SockId socket, Leg& leg, const net::TransportPacket& 
   }
   Touch(leg);
   if (packet.payload.size() > net::kMaxDataPayloadBytes) {
-    EndPair(leg, socket, err::kMalformed, err::kMalformed);
+    EndPair(leg, socket, CodeNumber(TransportError::kMalformed),
+            CodeNumber(TransportError::kMalformed));
     return;
   }
   const std::uint64_t number = packet.command - cmd::kDataBase;
@@ -235,7 +240,8 @@ void RelayHub::OnData(net::SockId socket, Leg& leg, const net::TransportPacket& 
     const Role role = number == 1 ? Role::kSpeaker : Role::kAnswerer;
     const Leg* other = OtherLeg(leg);
     if (number > 1 || (other != nullptr && other->role == role)) {
-      EndPair(leg, socket, err::kUnexpectedNumber, err::kUnexpectedNumber);
+      EndPair(leg, socket, CodeNumber(TransportError::kUnexpectedNumber),
+              CodeNumber(TransportError::kUnexpectedNumber));
       return;
     }
     leg.role = role;
@@ -254,9 +260,10 @@ void RelayHub::OnData(net::SockId socket, Leg& leg, const net::TransportPacket& 
   } else if (!leg.waiting && number + 1 == leg.next && !leg.saved.empty()) {
     links_.Send(socket, leg.saved);
   } else if (number < leg.next) {
-    EndPair(leg, socket, err::kStale, err::kStale);
+    EndPair(leg, socket, CodeNumber(TransportError::kStale), CodeNumber(TransportError::kStale));
   } else {
-    EndPair(leg, socket, err::kUnexpectedNumber, err::kUnexpectedNumber);
+    EndPair(leg, socket, CodeNumber(TransportError::kUnexpectedNumber),
+            CodeNumber(TransportError::kUnexpectedNumber));
   }
 }
 
@@ -340,7 +347,7 @@ void RelayHub::OnInactive(std::uint32_t id) {
     return;
   }
   log_("connection " + std::to_string(id) + ": no packet for 90000 ms");
-  EndPair(leg, 0, err::kInactive, err::kInactive);
+  EndPair(leg, 0, CodeNumber(TransportError::kInactive), CodeNumber(TransportError::kInactive));
 }
 
 }  // namespace kx::relay

@@ -26,7 +26,8 @@ inline constexpr std::string_view kNoInternet =
     "Internetverbindung her und starten Sie dann Kavalonix erneut.";
 inline constexpr std::string_view kNoProxy = "Es konnte kein HTTP-Proxy erreicht werden.";
 
-// Shown instead of the end reason when the peer holds the consultant program (end code 710).
+// Shown instead of the end reason when the peer holds the consultant program
+// (EndCode::kConsultantHeld, end_code.h).
 inline constexpr std::string_view kConsultantProgramHeld =
     "Der Beraterprogramm wurde angehalten.\r\nSie können zurzeit keine Verbindung zu "
     "diesem Host-Computer aufbauen.";

@@ -309,10 +309,11 @@ TEST_P(RelayKilled, EndsTheCallerWithAClearCode) {
   EXPECT_EQ(events_.back().number, 14);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RelayKilled,
-                         ::testing::Values(KillCase{"Tcp", 1, net::caller_error::kSocketGone},
-                                           KillCase{"Tunnel", 2, 1995}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RelayKilled,
+    ::testing::Values(KillCase{"Tcp", 1, foundation::CodeNumber(net::CallerError::kSocketGone)},
+                      KillCase{"Tunnel", 2, 1995}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace kx::e2e

@@ -20,9 +20,9 @@
 #include "net/tunnel/chain_table.h"
 #include "net/tunnel/tunnel_values.h"
 #include "platform/system_clock.h"
+#include "platform/testing/fake_random.h"
 #include "support/connect_proxy.h"
 #include "support/net_fixture.h"
-#include "platform/testing/fake_random.h"
 
 namespace kx::net {
 namespace {
@@ -558,7 +558,7 @@ TEST_F(CallerTransportTest, AnswererPollsWithAnEmptyFirstPacketAndAnswersEachCyc
   EXPECT_EQ(script_.received, (std::vector<std::string>{"C1", "C2"}));
   // A cycle that skips one is out of sequence.
   Send(socket, command::kDataBase + 4, kId, Bytes("C4"));
-  ExpectEndedWith(caller_error::kOutOfSequence);
+  ExpectEndedWith(foundation::CodeNumber(CallerError::kOutOfSequence));
 }
 
 TEST_F(CallerTransportTest, VanishedSocketEndsTheCallerWith996) {

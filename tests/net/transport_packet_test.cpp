@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "foundation/wire_code.h"
+#include "net/caller/caller_error.h"
 #include "net/transport/auth_ticket_store.h"
 
 namespace kx::net {
@@ -68,6 +71,18 @@ TEST(TransportPacketTest, PayloadLimits) {
     const auto body = EncodePacket(0, 0, std::vector<std::uint8_t>(size, 1));
     EXPECT_FALSE(PayloadU32(DecodePacket(body).packet)) << size;
   }
+}
+
+// A code from a peer's error report is one of ours only when its whole number is listed.
+TEST(TransportPacketTest, KnownCodeTakesOnlyListedNumbers) {
+  using foundation::KnownCode;
+  EXPECT_EQ(KnownCode<TransportError>(893), TransportError::kRefused);
+  EXPECT_EQ(KnownCode<CallerError>(996), CallerError::kSocketGone);
+  const std::int64_t unknown[] = {0, 2, 894, 996, -893, 893 + (std::int64_t{1} << 32)};
+  for (const std::int64_t number : unknown) {
+    EXPECT_FALSE(KnownCode<TransportError>(number)) << number;
+  }
+  EXPECT_FALSE(KnownCode<CallerError>(893));
 }
 
 TEST(AuthTicketStoreTest, KeepsTicketsBySessionNumber) {

@@ -8,6 +8,9 @@
 #include "net/tcp_via_proxy_client_sock.h"
 
 namespace kx::net {
+
+using foundation::CodeNumber;
+
 namespace {
 
 std::string Num(std::int64_t value) { return std::to_string(value); }
@@ -274,29 +277,30 @@ void tCallerTransport::HandleDataFrame(const FrameEvent& event) {
   if (finished_) return;
   TSock* socket = Registry().FindSock(event.socket);
   if (socket == nullptr) {
-    OnSocketError(event.socket, connection_id_, caller_error::kSocketGone);
+    OnSocketError(event.socket, connection_id_, CodeNumber(CallerError::kSocketGone));
     return;
   }
   if (dynamic_cast<TClientSock*>(socket) == nullptr) {
-    OnSocketError(event.socket, connection_id_, caller_error::kNotAClient);
+    OnSocketError(event.socket, connection_id_, CodeNumber(CallerError::kNotAClient));
     return;
   }
   if (!event.has_data) {
-    OnSocketError(event.socket, connection_id_, caller_error::kNoPacket);
+    OnSocketError(event.socket, connection_id_, CodeNumber(CallerError::kNoPacket));
     return;
   }
   const DecodedPacket decoded = DecodePacket(event.body);
   if (decoded.verdict != PacketVerdict::kPacket) {
-    OnSocketError(event.socket, connection_id_,
-                  decoded.verdict == PacketVerdict::kNotAPacket ? caller_error::kNotAPacket
-                                                                : caller_error::kLength);
+    OnSocketError(
+        event.socket, connection_id_,
+        CodeNumber(decoded.verdict == PacketVerdict::kNotAPacket ? CallerError::kNotAPacket
+                                                                 : CallerError::kLength));
     return;
   }
   const TransportPacket& packet = decoded.packet;
   if (packet.command == command::kErrorReport || packet.command == command::kErrorReport2) {
     const std::optional<std::uint32_t> code = PayloadU32(packet);
     if (!code) {
-      OnSocketError(event.socket, connection_id_, caller_error::kLength);
+      OnSocketError(event.socket, connection_id_, CodeNumber(CallerError::kLength));
       return;
     }
     RaiseEvent(CallerEvent::kPeerError, static_cast<std::int32_t>(*code));
@@ -322,11 +326,11 @@ void tCallerTransport::HandleDataFrame(const FrameEvent& event) {
 
 void tCallerTransport::OnWait(SockId socket, const TransportPacket& packet) {
   if (FindConnection(packet.connection_id) != nullptr) {
-    OnSocketError(socket, packet.connection_id, caller_error::kWaitExists);
+    OnSocketError(socket, packet.connection_id, CodeNumber(CallerError::kWaitExists));
     return;
   }
   if (!packet.payload.empty()) {
-    OnSocketError(socket, packet.connection_id, caller_error::kWaitPayload);
+    OnSocketError(socket, packet.connection_id, CodeNumber(CallerError::kWaitPayload));
     return;
   }
   StopTimer(retry_timer_);
@@ -348,12 +352,12 @@ void tCallerTransport::OnConnectAnswer(SockId socket, const TransportPacket& pac
   retry_pending_ = false;
   const std::uint32_t id = packet.connection_id;
   if (FindConnection(id) != nullptr) {
-    OnSocketError(socket, id, caller_error::kConnectExists);
+    OnSocketError(socket, id, CodeNumber(CallerError::kConnectExists));
     return;
   }
   const std::optional<std::uint32_t> key = PayloadU32(packet);
   if (!key) {
-    OnSocketError(socket, id, caller_error::kConnectPayload);
+    OnSocketError(socket, id, CodeNumber(CallerError::kConnectPayload));
     return;
   }
   const bool http = dynamic_cast<const tunnel::tHttpClientSock*>(sock) != nullptr;
@@ -361,7 +365,7 @@ void tCallerTransport::OnConnectAnswer(SockId socket, const TransportPacket& pac
       ConnectionFor(id, *key, http ? tConnection::Type::kHttp : tConnection::Type::kTcp);
   if (connection == nullptr || !connection->Session().Accepts(*connection)) {
     if (connection != nullptr) FreeConnection(id);
-    OnSocketError(socket, id, caller_error::kSessionRefused);
+    OnSocketError(socket, id, CodeNumber(CallerError::kSessionRefused));
     return;
   }
   connection->SetLastSocket(socket);
@@ -380,11 +384,11 @@ void tCallerTransport::OnConnectAnswer(SockId socket, const TransportPacket& pac
 void tCallerTransport::OnData(SockId socket, const TransportPacket& packet) {
   tConnection* connection = FindConnection(packet.connection_id);
   if (connection == nullptr) {
-    OnSocketError(socket, packet.connection_id, caller_error::kNoConnection);
+    OnSocketError(socket, packet.connection_id, CodeNumber(CallerError::kNoConnection));
     return;
   }
   if (packet.payload.size() > kMaxDataPayloadBytes) {
-    OnSocketError(socket, packet.connection_id, caller_error::kLength);
+    OnSocketError(socket, packet.connection_id, CodeNumber(CallerError::kLength));
     return;
   }
   // 64-bit, so that a counter near the top cannot wrap the comparison. The answerer's packet s
@@ -400,7 +404,7 @@ void tCallerTransport::OnData(SockId socket, const TransportPacket& packet) {
     connection->SetSequence(connection->Sequence() + 1);
     connection->Deliver(packet.payload);
   } else {
-    OnSocketError(socket, packet.connection_id, caller_error::kOutOfSequence);
+    OnSocketError(socket, packet.connection_id, CodeNumber(CallerError::kOutOfSequence));
   }
 }
 
@@ -423,7 +427,7 @@ void tCallerTransport::SendPacket(SockId socket, std::uint32_t connection_id,
 void tCallerTransport::SendOrFail(SockId socket, std::uint32_t connection_id,
                                   std::span<const std::uint8_t> packet) {
   if (Registry().SendFrameTo(socket, packet, false) || finished_) return;
-  FailSoon(socket, connection_id, caller_error::kSocketGone);
+  FailSoon(socket, connection_id, CodeNumber(CallerError::kSocketGone));
 }
 
 void tCallerTransport::FailSoon(SockId socket, std::uint32_t connection_id, int code) {
@@ -439,7 +443,7 @@ void tCallerTransport::WatchChosenSocket() {
   StopTimer(watch_timer_);
   watch_timer_ = Registry().Reactor().StartRepeating(kSocketWatch, [this] {
     if (finished_ || Registry().FindSock(chosen_) != nullptr) return;
-    OnSocketError(chosen_, connection_id_, caller_error::kSocketGone);
+    OnSocketError(chosen_, connection_id_, CodeNumber(CallerError::kSocketGone));
   });
 }
 

@@ -16,12 +16,7 @@
 //
 // Events: CallerEvent (caller_event.h) names them and the value each carries.
 //
-// Codes of the taken socket (kSocketFailed, then kClosed): 985 data packet out of sequence, 986
-// data for no connection, 987 the session refused the connection, 988 Code_Connect answer not 4
-// bytes, 989 Code_Connect answered for an existing connection, 990 "wait" with a payload, 991
-// "wait" for an existing connection, 993 frame event without a frame, 994 not a packet, 995 not
-// a client socket, 996 the socket vanished, 999 a length that does not fit the packet (frame
-// and header, an error report that is not 4 bytes, a data payload over one cycle). Socket
+// Codes of the taken socket (kSocketFailed, then kClosed): CallerError (caller_error.h). Socket
 // failures report the socket's own code. A taken socket that disappears without a failure (the
 // server closed it) is found within kSocketWatch, or at once when something is sent to it, and
 // ends the caller with 996 instead of leaving it waiting.
@@ -41,6 +36,7 @@
 #include <vector>
 
 #include "http/proxy_settings.h"
+#include "net/caller/caller_error.h"
 #include "net/caller/caller_event.h"
 #include "net/caller/socket_address_with_sock.h"
 #include "net/client_sock.h"
@@ -52,21 +48,6 @@
 #include "platform/reactor.h"
 
 namespace kx::net {
-
-namespace caller_error {
-inline constexpr int kOutOfSequence = 985;
-inline constexpr int kNoConnection = 986;
-inline constexpr int kSessionRefused = 987;
-inline constexpr int kConnectPayload = 988;
-inline constexpr int kConnectExists = 989;
-inline constexpr int kWaitPayload = 990;
-inline constexpr int kWaitExists = 991;
-inline constexpr int kNoPacket = 993;
-inline constexpr int kNotAPacket = 994;
-inline constexpr int kNotAClient = 995;
-inline constexpr int kSocketGone = 996;
-inline constexpr int kLength = 999;
-}  // namespace caller_error
 
 class tCallerTransport final : public tTransport {
  public:

@@ -6,6 +6,8 @@
 
 namespace kx::net {
 
+using foundation::CodeNumber;
+
 tConnection::tConnection(tTransport& transport, Type type, std::uint32_t id, tSession& session)
     : transport_(transport),
       type_(type),
@@ -52,7 +54,7 @@ void tConnection::RestartTimer() {
   timer_ = transport_.Registry().Reactor().StartOneShot(kInactivityLimit, [this] {
     timer_ = 0;
     // May free this connection; nothing touches it afterwards.
-    transport_.OnSocketError(last_socket_, id_, transport_error::kInactive);
+    transport_.OnSocketError(last_socket_, id_, CodeNumber(TransportError::kInactive));
   });
 }
 

@@ -7,6 +7,9 @@
 #include "net/tunnel/http_server_sock.h"
 
 namespace kx::net {
+
+using foundation::CodeNumber;
+
 namespace {
 
 constexpr std::string_view kGoneAddress = "??.??.??.??";
@@ -135,7 +138,7 @@ void tListenerTransport::HandleFrame(const FrameEvent& event) {
   TSock* socket = Registry().FindSock(event.socket);
   if (socket == nullptr) return;
   if (!event.has_data) {
-    SendError(event.socket, 0, transport_error::kNoPacket);
+    SendError(event.socket, 0, CodeNumber(TransportError::kNoPacket));
     return;
   }
   const DecodedPacket decoded = DecodePacket(event.body);
@@ -146,7 +149,7 @@ void tListenerTransport::HandleFrame(const FrameEvent& event) {
   const TransportPacket& packet = decoded.packet;
   const std::string peer = socket->GetAddressText(false);
   if (decoded.verdict == PacketVerdict::kLengthMismatch) {
-    SendError(event.socket, packet.connection_id, transport_error::kMalformed);
+    SendError(event.socket, packet.connection_id, CodeNumber(TransportError::kMalformed));
     if (PeerConnection(packet.connection_id, peer) != nullptr) {
       FreeConnection(packet.connection_id);
     }
@@ -197,16 +200,16 @@ void tListenerTransport::OnNotAPacket(TSock& socket, const FrameEvent& event) {
 void tListenerTransport::OnErrorReport(TSock& socket, const TransportPacket& packet) {
   const std::string peer = socket.GetAddressText(false);
   if (PeerConnection(packet.connection_id, peer) == nullptr) {
-    SendError(socket.Id(), packet.connection_id, transport_error::kNoConnection);
+    SendError(socket.Id(), packet.connection_id, CodeNumber(TransportError::kNoConnection));
     return;
   }
   const std::optional<std::uint32_t> code = PayloadU32(packet);
   if (!code) {
-    SendError(socket.Id(), packet.connection_id, transport_error::kMalformed);
+    SendError(socket.Id(), packet.connection_id, CodeNumber(TransportError::kMalformed));
   } else {
     RaiseEvent(ListenerEvent::kPeerError, static_cast<std::int32_t>(*code),
                peer + "  ConnID=" + Num(packet.connection_id));
-    SendError(socket.Id(), packet.connection_id, transport_error::kAcknowledged);
+    SendError(socket.Id(), packet.connection_id, CodeNumber(TransportError::kAcknowledged));
   }
   FreeConnection(packet.connection_id);
 }
@@ -228,7 +231,7 @@ void tListenerTransport::OnConnect(TSock& socket, const TransportPacket& packet)
   if (connection != nullptr) connection->SetLastSocket(socket.Id());
   const std::optional<std::uint32_t> key = PayloadU32(packet);
   if (!key) {
-    SendError(socket.Id(), id, transport_error::kConnectPayload);
+    SendError(socket.Id(), id, CodeNumber(TransportError::kConnectPayload));
     if (connection != nullptr) FreeConnection(id);
     return;
   }
@@ -248,7 +251,7 @@ void tListenerTransport::OnConnect(TSock& socket, const TransportPacket& packet)
     }
   }
   if (!allowed || connection == nullptr) {
-    SendError(socket.Id(), id, transport_error::kRefused);
+    SendError(socket.Id(), id, CodeNumber(TransportError::kRefused));
     return;
   }
   connection->RestartTimer();
@@ -282,7 +285,7 @@ void tListenerTransport::OnData(TSock& socket, const TransportPacket& packet) {
   const std::uint32_t id = packet.connection_id;
   tConnection* connection = PeerConnection(id, socket.GetAddressText(false));
   if (connection == nullptr) {
-    SendError(socket.Id(), id, transport_error::kNoConnection);
+    SendError(socket.Id(), id, CodeNumber(TransportError::kNoConnection));
     return;
   }
   // 64-bit, so that a counter near the top cannot wrap the comparison.
@@ -290,7 +293,7 @@ void tListenerTransport::OnData(TSock& socket, const TransportPacket& packet) {
   const std::uint64_t expected = std::uint64_t{connection->Sequence()} + 1;
   if (number + 1 < expected) {
     // Only the socket goes; the connection waits for a fresh one or its inactivity time-out.
-    RaiseSocketFailure(socket.Id(), id, transport_error::kStale);
+    RaiseSocketFailure(socket.Id(), id, CodeNumber(TransportError::kStale));
     Registry().Free(socket.Id());
     return;
   }
@@ -300,9 +303,9 @@ void tListenerTransport::OnData(TSock& socket, const TransportPacket& packet) {
     return;
   }
   if (number != expected || packet.payload.size() > kMaxDataPayloadBytes) {
-    SendError(
-        socket.Id(), id,
-        number != expected ? transport_error::kUnexpectedNumber : transport_error::kMalformed);
+    SendError(socket.Id(), id,
+              number != expected ? CodeNumber(TransportError::kUnexpectedNumber)
+                                 : CodeNumber(TransportError::kMalformed));
     FreeConnection(id);
     return;
   }

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "net/transport/transport_error.h"
+
 namespace kx::net {
 
 inline constexpr std::array<std::uint8_t, 4> kPacketMagic = {'Q', 'T', 'T', 'P'};
@@ -41,19 +43,6 @@ inline constexpr std::uint32_t kDisconnect = 45;     // code_p2pDisconnect
 inline constexpr std::uint32_t kErrorReport2 = 46;   // received like 0, never sent
 inline constexpr std::uint32_t kDataBase = 1000;     // data packet s is kDataBase + s
 }  // namespace command
-
-// Codes this layer sends in error reports or raises as events.
-namespace transport_error {
-inline constexpr int kAcknowledged = 1;        // the peer's error report was received
-inline constexpr int kInactive = 800;          // no packet for 90000 ms
-inline constexpr int kStale = 801;             // data packet number lower than expected
-inline constexpr int kUnexpectedNumber = 891;  // data packet number neither repeat nor next
-inline constexpr int kNoConnection = 892;      // packet for a connection that does not exist
-inline constexpr int kRefused = 893;           // no session takes the connection
-inline constexpr int kConnectPayload = 895;    // Code_Connect payload not 4 bytes
-inline constexpr int kMalformed = 896;         // a length does not fit the packet
-inline constexpr int kNoPacket = 899;          // frame event without a frame
-}  // namespace transport_error
 
 struct TransportPacket {
   std::uint32_t command = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/int_text.h"
+#include "foundation/wire_code.h"
 #include "session/connection/feature_bits.h"
 #include "session/connection/record_values.h"
 
@@ -94,7 +95,7 @@ int tClientConnection::HandleCycle(std::uint32_t connection_id, std::span<const 
   try {
     step_ = kStepDeciphering;
     const CycleStatus status = OpenCycle(cipher_, data, plain_, records_);
-    if (status != CycleStatus::kFine) return Refuse(static_cast<int>(status));
+    if (status != CycleStatus::kFine) return Refuse(status);
     step_ = kStepAfterMarkerCheck;
     const bool ending_before = end_after_answer_;
     bool hello_seen = false;
@@ -129,7 +130,7 @@ int tClientConnection::HandleCycle(std::uint32_t connection_id, std::span<const 
     payload = answer_.Seal(cipher_, encipher);
   } catch (const std::exception& e) {
     if (!walked && version_offer_outstanding_) versions_.ResetAll();
-    constexpr int kFailed = static_cast<int>(CycleStatus::kRecordFailed);
+    constexpr int kFailed = foundation::CodeNumber(CycleStatus::kRecordFailed);
     host_.AppendEndText(" (" + foundation::IntToStr(kFailed) + "." + foundation::IntToStr(step_) +
                         ") " + e.what());
     answer_.Reset();
@@ -149,9 +150,9 @@ int tClientConnection::HandleCycle(std::uint32_t connection_id, std::span<const 
   return 0;
 }
 
-int tClientConnection::Refuse(int code) {
-  host_.AppendEndText(" (" + foundation::IntToStr(code) + ")");
-  return code;
+int tClientConnection::Refuse(CycleStatus status) {
+  host_.AppendEndText(" " + foundation::CodeInParentheses(status));
+  return foundation::CodeNumber(status);
 }
 
 void tClientConnection::Send(CycleSender& sender, bool encipher) {

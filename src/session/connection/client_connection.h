@@ -18,7 +18,7 @@
 // Safety rules the exchange keeps:
 //   - No record other than the handshake's (hello, hello answer, version records) is acted on,
 //     and no queued message, name, number or function record goes out, before the peer's hello
-//     passed the version and key check. A failed check (704, 707, 709) sends the refusing hello
+//     passed the version and key check. A failed check (HelloRefusal) sends the refusing hello
 //     answer and then ends the session. A record whose handling decides such an end is the
 //     last of its cycle to be acted on, and a cycle's second hello is skipped: each hello asks
 //     the mediation server and may show a dialog, before any key is needed.
@@ -173,7 +173,7 @@ class tClientConnection final : private CycleAppender {
   std::size_t AnswerSize() const override { return answer_.Size(); }
 
   void Send(CycleSender& sender, bool encipher);
-  int Refuse(int code);
+  int Refuse(CycleStatus status);
 
   ConnectionSettings settings_;
   foundation::SessionCipher& cipher_;

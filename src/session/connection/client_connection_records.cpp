@@ -5,9 +5,11 @@
 
 #include "config/config_string.h"
 #include "foundation/parse_errors.h"
+#include "foundation/wire_code.h"
 #include "session/connection/check_text.h"
 #include "session/connection/client_connection.h"
 #include "session/connection/hello_record.h"
+#include "session/connection/hello_refusal.h"
 #include "session/connection/record_values.h"
 
 namespace kx::session::connection {
@@ -204,7 +206,7 @@ void tClientConnection::OnHello(std::span<const std::uint8_t> data) {
                                  VersionDots(own) + "\r\n" + "Teilnehmerprogramm" + " " +
                                  VersionDots(peer);
     if (peer.build <= kNewestRefusedBuild) {
-      host_.AppendEndText(" (704)");
+      host_.AppendEndText(" " + foundation::CodeInParentheses(HelloRefusal::kOldPeer));
       host_.ShowMessage(std::string(kOldPeerMessage) + versions);
       failed = true;
     } else {
@@ -212,7 +214,7 @@ void tClientConnection::OnHello(std::span<const std::uint8_t> data) {
     }
   } else {
     host_.ShowMessage(kServerLostMessage);
-    host_.AppendEndText(" (709)");
+    host_.AppendEndText(" " + foundation::CodeInParentheses(HelloRefusal::kMediationLost));
     failed = true;
   }
   if (!failed) {
@@ -228,7 +230,7 @@ void tClientConnection::OnHello(std::span<const std::uint8_t> data) {
       matches = difference == 0;
     }
     if (!matches) {
-      host_.AppendEndText(" (707)");
+      host_.AppendEndText(" " + foundation::CodeInParentheses(HelloRefusal::kKeyMismatch));
       host_.ShowMessage(kKeyMismatchMessage);
       failed = true;
       key_failed = true;

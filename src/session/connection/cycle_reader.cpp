@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/int_text.h"
+#include "foundation/wire_code.h"
 #include "session/connection/peer_protocol.h"
 
 namespace kx::session::connection {
@@ -20,7 +21,7 @@ std::string_view ToString(CycleStatus status) {
     case CycleStatus::kRecordFailed:
       return "record failed";
   }
-  return "unknown";
+  return foundation::kUnknownCodeName;
 }
 
 CycleStatus SplitCycle(std::span<const std::uint8_t> plain, std::vector<RecordView>& records) {

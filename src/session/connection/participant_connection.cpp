@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "foundation/wire_code.h"
 #include "session/connection/check_text.h"
 #include "session/connection/record_values.h"
 
@@ -24,7 +25,7 @@ ParticipantConnection::ParticipantConnection(ParticipantSettings settings,
 int ParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, CycleSender& sender) {
   answer_.Reset();
   const CycleStatus status = OpenCycle(cipher_, data, plain_, records_);
-  if (status != CycleStatus::kFine) return static_cast<int>(status);
+  if (status != CycleStatus::kFine) return foundation::CodeNumber(status);
   CycleWalk walk;
   try {
     if (stage_ == Stage::kStart) {
@@ -41,7 +42,7 @@ int ParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycle
     if (!walk.skipped_line.empty() && settings_.log) settings_.log(walk.skipped_line);
   } catch (const std::exception&) {
     answer_.Reset();
-    return static_cast<int>(CycleStatus::kRecordFailed);
+    return foundation::CodeNumber(CycleStatus::kRecordFailed);
   }
   const bool encipher = EncipherAnswer(answer_.HoldsRecords(),
                                        walk.received_handshake || answer_.HoldsHandshakeRecord(),

@@ -1,27 +1,34 @@
 #include "session/sitzung/end_text_builder.h"
 
+#include <optional>
+
 #include "foundation/int_text.h"
 #include "http/error_numbers.h"
-#include "net/transport/transport_packet.h"
+#include "net/transport/transport_error.h"
 #include "session/sitzung/sitzung_texts.h"
 
 namespace kx::session::sitzung {
 
+using foundation::CodeNumber;
 using foundation::IntToStr;
-namespace transport_error = net::transport_error;
+using foundation::IsCode;
+using net::TransportError;
 
 void EndTextBuilder::PeerError(std::int64_t code, bool from_listener) {
-  if (code == transport_error::kRefused) {
+  // The peer may report any number; only the transport's own codes are told apart.
+  const std::optional<TransportError> known = foundation::KnownCode<TransportError>(code);
+  if (known == TransportError::kRefused) {
     text_ += texts::kPeerRefused;
-  } else if (code > transport_error::kAcknowledged &&
-             (from_listener || code != transport_error::kNoConnection)) {
-    text_ += std::string(texts::kPeerErrorCode) + IntToStr(code);
+    return;
   }
+  if (code <= CodeNumber(TransportError::kAcknowledged)) return;
+  if (known == TransportError::kNoConnection && !from_listener) return;
+  text_ += std::string(texts::kPeerErrorCode) + IntToStr(code);
 }
 
 void EndTextBuilder::SocketError(std::int64_t code) {
-  if (code == 0 || code == transport_error::kAcknowledged) return;
-  if (code == transport_error::kInactive || code == http::kErrorTimeout) {
+  if (code == 0 || IsCode(code, TransportError::kAcknowledged)) return;
+  if (IsCode(code, TransportError::kInactive) || code == http::kErrorTimeout) {
     text_ += texts::kConnectionLost;
   } else {
     text_ += std::string(texts::kErrorCode) + IntToStr(code);

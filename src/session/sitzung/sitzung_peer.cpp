@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "foundation/int_text.h"
+#include "net/caller/caller_error.h"
 #include "session/connection/connection_cycle_sender.h"
 #include "session/sitzung/sitzung.h"
 #include "session/sitzung/sitzung_texts.h"
@@ -58,7 +59,7 @@ void tSitzung::CreateConnection(net::tConnection& connection) {
 
 int tSitzung::CycleReceived(net::tConnection& connection, std::span<const std::uint8_t> data) {
   if (active_ == nullptr && client_ == nullptr) CreateConnection(connection);
-  if (&connection != active_) return net::caller_error::kSessionRefused;
+  if (&connection != active_) return foundation::CodeNumber(net::CallerError::kSessionRefused);
   return pacing_.Deliver(connection, data, statistics_.IdlePauseMs(konfig_.Get(IntKey::cpub)));
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,13 @@ TEST(EndTextBuilder, ReasonsFollowTheirCodes) {
   const Case cases[] = {
       {"the caller keeps 892 quiet", {peer(892, false)}, ""},
       {"the listener tells 892", {peer(892, true)}, "\r\nFehler bei Kunde: 892"},
+      {"a peer number we do not know is given as it is",
+       {peer(12345, false)},
+       "\r\nFehler bei Kunde: 12345"},
+      // 893 plus 2^32: cut to 32 bits it would read as a refusal.
+      {"a peer number beyond 32 bits is no refusal",
+       {peer(893 + (std::int64_t{1} << 32), false)},
+       "\r\nFehler bei Kunde: 4294968189"},
       {"a refusal reads the same from both",
        {peer(893, true)},
        "\r\nGegenstelle verweigert die Verbindung"},
