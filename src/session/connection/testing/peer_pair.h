@@ -118,8 +118,8 @@ struct PairOptions {
   const char* participant_key = "session key text";
   std::uint8_t direction = 0;  // the consultant's initial viewing direction
   // Spies in place of the empty function modules; must outlive the pair.
-  ScreenSides screen;
-  ScreenSides participant_screen;
+  ScreenSides screen = {};
+  ScreenSides participant_screen = {};
   ChatFunctions* chat = nullptr;
   FileFunctions* files = nullptr;
 };
