@@ -143,6 +143,20 @@ INSTANTIATE_TEST_SUITE_P(
                         }}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A record queued before the check rides in the hello answer's cycle; the participant's answer
+// to it holds the handshake's records and the confirmation, and must go out enciphered for the
+// consultant to take the confirmation.
+TEST(PlainRecordTest, AnAnswerToTheHelloAnswerWithMoreThanTheHandshakeGoesEnciphered) {
+  PeerPair pair;
+  pair.consultant->Queue(tP2PMessage::FromValue(MsgKind::kRecording, kRecordingNeedsPicture));
+  pair.Open();
+  pair.ExchangeUntilAwaitingCode();
+  ASSERT_EQ(pair.Exchange(), 0);
+  EXPECT_EQ(pair.to_consultant.last[0], kEncipheredMark);
+  EXPECT_EQ(pair.host.recording_messages, (std::vector<std::uint32_t>{kRecordingRunning}));
+  EXPECT_EQ(CountLines(pair.host.log, "Plain record ignored"), 0);
+}
+
 struct ParticipantCase {
   const char* name;
   MsgKind kind;
