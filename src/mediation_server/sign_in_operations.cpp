@@ -30,6 +30,10 @@ foundation::TStringStringMap AuthorisationData(const TIntStringMap& params) {
   }
 }
 
+// A contract made without option values or authorisation methods stores "" for them, but the
+// answer must carry the empty map's own text: strict readers refuse "".
+std::string MapAnswer(const std::string& stored) { return stored.empty() ? "0" : stored; }
+
 }  // namespace
 
 void RegisterSignInOperations(RpcServer& server, ServiceContext& ctx) {
@@ -65,7 +69,7 @@ void RegisterSignInOperations(RpcServer& server, ServiceContext& ctx) {
          {vms::kPingInterval, IntToStr(PingInterval(ctx.database))},
          {vms::kAuthorizationType, IntToStr(contract->auth_type)},
          {vms::kParticipantAuthorization, contract->participant_authorization ? "1" : "0"},
-         {vms::kAuthorizationMethods, contract->auth_methods}});
+         {vms::kAuthorizationMethods, MapAnswer(contract->auth_methods)}});
   });
 
   server.Register(
@@ -107,7 +111,7 @@ void RegisterSignInOperations(RpcServer& server, ServiceContext& ctx) {
     }
     return MakeResults({{vms::kStartOptions,
                          mediation::WriteCountedList(ctx.contracts.StartOptions(caller.contract))},
-                        {vms::kOptionValues, contract->option_values},
+                        {vms::kOptionValues, MapAnswer(contract->option_values)},
                         {vms::kPlannedSessions, mediation::WriteCountedList(planned)},
                         // The client applies every configuration it is given in place of the
                         // last one, so each answer repeats the consultant's.

@@ -119,6 +119,19 @@ TEST_F(ConsultantSignIn, OpenContractsAndUnsupportedTypes) {
   EXPECT_EQ(probe_->Refusal(400, {{102, "999"}}), "EUnbekannterVertragException");
 }
 
+// A contract without option values or authorisation methods stores "" for both; the answers
+// must still carry the empty map's text, which a strict reader needs.
+TEST_F(ConsultantSignIn, EmptyMapsOfAContractAreSentAsZero) {
+  AddContract(10, kAuthNone, false, RolesOf({3}));
+  probe_ = NewClient();
+  const auto begun = probe_->Call(
+      400, {{102, "10"}, {113, "4.1.0.1019"}, {114, "DE"}, {412, "0"}});
+  EXPECT_EQ(begun.Lookup(448), "0");
+  const std::string number = begun.Lookup(110);
+  probe_->Call(402, {{110, number}, {411, TStringStringMap().SaveToString()}});
+  EXPECT_EQ(probe_->Call(403, {{110, number}}).Lookup(416), "0");
+}
+
 TEST_F(ConsultantSignIn, DirectoryGroupsOfATrustingContract) {
   AddContract(20, kAuthDirectoryGroups, true, 0, "FIRMA");
   const std::string vertrieb = std::string("Vertrieb=") + kGroupGuid + ";CN=Vertrieb,DC=firma";

@@ -11,7 +11,7 @@ AnswerBuilder::AnswerBuilder() { records_.reserve(kMaxCycleBytes); }
 
 void AnswerBuilder::Reset() {
   records_.clear();
-  holds_function_record_ = false;
+  holds_record_needing_key_ = false;
   holds_handshake_record_ = false;
 }
 
@@ -34,7 +34,8 @@ bool AnswerBuilder::Append(std::uint8_t kind, std::span<const std::uint8_t> data
   records_.push_back(static_cast<std::uint8_t>(data.size()));
   records_.push_back(static_cast<std::uint8_t>(data.size() >> 8));
   records_.insert(records_.end(), data.begin(), data.end());
-  holds_function_record_ = holds_function_record_ || IsFunctionRecord(kind);
+  holds_record_needing_key_ =
+      holds_record_needing_key_ || IsFunctionRecord(kind) || !IsPlainHandshakeRecord(kind);
   holds_handshake_record_ = holds_handshake_record_ || IsHandshakeRecord(kind);
   return true;
 }

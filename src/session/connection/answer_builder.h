@@ -26,7 +26,9 @@ class AnswerBuilder {
   // Bytes of records so far (without end marker and mark).
   std::size_t Size() const { return records_.size(); }
   bool HoldsRecords() const { return !records_.empty(); }
-  bool HoldsFunctionRecord() const { return holds_function_record_; }
+  // A function record, or any record the handshake does not send plain: after the key check
+  // the peer takes such a record only from an enciphered cycle.
+  bool HoldsRecordNeedingKey() const { return holds_record_needing_key_; }
   bool HoldsHandshakeRecord() const { return holds_handshake_record_; }
 
   // Whether a record of that data length still fits.
@@ -44,7 +46,7 @@ class AnswerBuilder {
 
  private:
   std::vector<std::uint8_t> records_;
-  bool holds_function_record_ = false;
+  bool holds_record_needing_key_ = false;
   bool holds_handshake_record_ = false;
 };
 

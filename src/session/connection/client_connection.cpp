@@ -125,7 +125,7 @@ int tClientConnection::HandleCycle(std::uint32_t connection_id, std::span<const 
     AppendQueued();
     step_ = kStepAfterEndMarker;
     const bool encipher = EncipherAnswer(answer_.HoldsRecords(), walk.received_handshake,
-                                         key_checked_, answer_.HoldsFunctionRecord());
+                                         key_checked_, answer_.HoldsRecordNeedingKey());
     step_ = kStepEnciphering;
     payload = answer_.Seal(cipher_, encipher);
   } catch (const std::exception& e) {

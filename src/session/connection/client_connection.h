@@ -23,8 +23,9 @@
 //     last of its cycle to be acted on, and a cycle's second hello is skipped: each hello asks
 //     the mediation server and may show a dialog, before any key is needed.
 //   - After the check, an answer that holds a function record is always enciphered, and a
-//     function record that arrives in a plain cycle is not acted on (one log line per cycle):
-//     a plain cycle needs no key, so anyone on the path could have written it.
+//     record that arrives in a plain cycle is not acted on (one log line per cycle) unless it
+//     is one the handshake sends plain (IsPlainHandshakeRecord): a plain cycle needs no key, so
+//     anyone on the path could have written it.
 //   - A cycle whose records do not fit its bytes is refused (701) before any handler runs.
 //   - An answer never exceeds kMaxCycleBytes; what does not fit stays queued, in order. An
 //     answer to the peer's records that would take the queue past 1 MiB fails its cycle (965

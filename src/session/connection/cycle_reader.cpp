@@ -51,8 +51,8 @@ CycleWalk WalkRecords(std::span<const RecordView> records, bool enciphered,
                       const std::function<bool(const RecordView&)>& handle) {
   CycleWalk walk;
   for (const RecordView& record : records) {
-    if (!enciphered && IsFunctionRecord(record.kind) && key_checked()) {
-      walk.skipped_line += walk.skipped_line.empty() ? "Plain function record ignored: kind " : ",";
+    if (!enciphered && !IsPlainHandshakeRecord(record.kind) && key_checked()) {
+      walk.skipped_line += walk.skipped_line.empty() ? "Plain record ignored: kind " : ",";
       walk.skipped_line += foundation::IntToStr(record.kind);
       continue;
     }

@@ -49,11 +49,11 @@ struct CycleWalk {
 };
 
 // Hands the records of an opened cycle to handle, in order, until it returns false. After the
-// key check a function record counts only when its cycle came enciphered: only a holder of the
-// session key can make one, while anyone on the path can write a plain cycle. So while
-// key_checked() holds (asked before each record, since a hello of the same cycle may pass the
-// check) such records of a plain cycle are left out, and skipped_line lists their kinds for one
-// log line per cycle.
+// key check a record other than the plain handshake's counts only when its cycle came
+// enciphered: only a holder of the session key can make one, while anyone on the path can write
+// a plain cycle. So while key_checked() holds (asked before each record, since a hello of the
+// same cycle may pass the check) such records of a plain cycle are left out, and skipped_line
+// lists their kinds for one log line per cycle.
 CycleWalk WalkRecords(std::span<const RecordView> records, bool enciphered,
                       const std::function<bool()>& key_checked,
                       const std::function<bool(const RecordView&)>& handle);

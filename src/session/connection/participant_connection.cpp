@@ -33,8 +33,10 @@ int ParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycle
       Put(MsgKind::kHello, EncodeHello(HelloRecord{settings_.own_version, CheckBlock{}}));
       stage_ = Stage::kOffered;
     }
+    cycle_enciphered_ = IsEncipheredCycle(data);
+    TakeProof(cycle_enciphered_);
     walk = WalkRecords(
-        records_, IsEncipheredCycle(data), [this] { return key_checked_; },
+        records_, cycle_enciphered_, [this] { return key_checked_; },
         [this](const RecordView& record) {
           Dispatch(record);
           return true;
@@ -46,7 +48,7 @@ int ParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycle
   }
   const bool encipher = EncipherAnswer(answer_.HoldsRecords(),
                                        walk.received_handshake || answer_.HoldsHandshakeRecord(),
-                                       key_checked_, answer_.HoldsFunctionRecord());
+                                       key_checked_, answer_.HoldsRecordNeedingKey());
   const std::vector<std::uint8_t> payload = answer_.Seal(cipher_, encipher);
   sender.SendCycle(payload);
   return 0;
@@ -68,7 +70,9 @@ void ParticipantConnection::Dispatch(const RecordView& record) {
     default:
       break;
   }
-  if (!key_checked_) return;
+  // What follows the hello answer is taken once the answer accepted; everything else waits for
+  // the consultant's proof of the key.
+  if (!(IsPlainHandshakeRecord(record.kind) ? HelloAccepted() : key_checked_)) return;
   switch (static_cast<MsgKind>(record.kind)) {
     case MsgKind::kUserName:
       consultant_name_ = BytesText(data);
@@ -142,13 +146,22 @@ void ParticipantConnection::OnHelloAnswer(std::span<const std::uint8_t> data) {
                                          : "the consultant refused the connection");
     return;
   }
-  key_checked_ = true;
   agreed_build_ = answer->agreed_build;
   stage_ = Stage::kAwaitingCode;
+  TakeProof(cycle_enciphered_);
   Put(MsgKind::kCodeRequest, U32Bytes(settings_.ask_code ? 1 : 0));
   Put(MsgKind::kPermissions, U32Bytes(settings_.permissions));
   Put(MsgKind::kComputerName, TextBytes(settings_.computer_name));
   Put(MsgKind::kFeatures, U32Bytes(settings_.features));
+}
+
+bool ParticipantConnection::HelloAccepted() const {
+  return stage_ == Stage::kAwaitingCode || stage_ == Stage::kRunning;
+}
+
+void ParticipantConnection::TakeProof(bool enciphered) {
+  // A cycle that deciphers to the end marker could only be made with the session key.
+  if (enciphered && HelloAccepted()) key_checked_ = true;
 }
 
 void ParticipantConnection::OnVersionList(std::span<const std::uint8_t> data) {

@@ -17,9 +17,11 @@
 // shower it answers each watcher record with the next update, as watcher each update with the
 // watcher's data. Without a side those answers are empty.
 // Handshake answers go out plain; everything after the key check that carries a function
-// record goes out enciphered. After the key check, function records of a plain cycle are not
-// acted on: anyone on the path can write a plain cycle. Each such cycle gives one line to
-// ParticipantSettings::log.
+// record goes out enciphered. A plain hello answer proves nothing, since anyone on the path can
+// write one: the key counts as checked only once an enciphered cycle arrives after it (the
+// consultant's answer with Msg_Code). Until then only the handshake's records are acted on.
+// After the check, a plain cycle's records other than the handshake's (IsPlainHandshakeRecord)
+// are not acted on; each such cycle gives one line to ParticipantSettings::log.
 //
 // The code it expects is drawn from the SecureRandom when it asks for one (ExpectedCode, for
 // its console); without asking it expects 1, the consultant's answer to a zero request.
@@ -83,6 +85,8 @@ class ParticipantConnection {
 
  private:
   void Dispatch(const RecordView& record);
+  bool HelloAccepted() const;
+  void TakeProof(bool enciphered);
   void OnHelloAnswer(std::span<const std::uint8_t> data);
   void OnVersionList(std::span<const std::uint8_t> data);
   void OnCode(std::span<const std::uint8_t> data);
@@ -107,6 +111,7 @@ class ParticipantConnection {
   Stage stage_ = Stage::kStart;
   std::string end_reason_;
   bool key_checked_ = false;
+  bool cycle_enciphered_ = false;
   ScreenRole role_ = ScreenRole::kNone;
   std::int32_t agreed_build_ = 0;
   std::string consultant_name_;

@@ -150,13 +150,38 @@ constexpr bool IsHandshakeRecord(std::uint8_t kind) {
   return kind == 1 || kind == 2 || kind == 47 || kind == 48 || kind == 49;
 }
 
+// Records the handshake sends in plain cycles: the version records, hello and hello answer, and
+// what follows the hello answer in either direction (permissions, computer name, features, user
+// name and number, file type filter, and the participant's code request). After the key check
+// these are the only records a plain cycle may carry: anyone on the path can write one, so an
+// end, a restart, a direction switch or any function record counts only when enciphered.
+constexpr bool IsPlainHandshakeRecord(std::uint8_t kind) {
+  switch (static_cast<MsgKind>(kind)) {
+    case MsgKind::kHello:
+    case MsgKind::kHelloAnswer:
+    case MsgKind::kVersionOffer:
+    case MsgKind::kVersionList:
+    case MsgKind::kVersionAgreed:
+    case MsgKind::kPermissions:
+    case MsgKind::kComputerName:
+    case MsgKind::kFeatures:
+    case MsgKind::kUserName:
+    case MsgKind::kUserNumber:
+    case MsgKind::kFileTypeFilter:
+    case MsgKind::kCodeRequest:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Whether an answer goes out enciphered: never when it holds only the end marker; otherwise
-// unless the received cycle held a handshake record, and always when a function record goes
-// out after the key check.
+// unless the received cycle held a handshake record, and always after the key check when it
+// holds a function record or any other record the handshake does not send plain.
 constexpr bool EncipherAnswer(bool holds_records, bool received_handshake, bool key_checked,
-                              bool holds_function_record) {
+                              bool holds_record_needing_key) {
   if (!holds_records) return false;
-  if (key_checked && holds_function_record) return true;
+  if (key_checked && holds_record_needing_key) return true;
   return !received_handshake;
 }
 

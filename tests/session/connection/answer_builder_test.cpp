@@ -28,7 +28,7 @@ TEST(AnswerBuilderTest, FillsExactlyToThePacketAndRefusesOneByteMore) {
   EXPECT_FALSE(answer.Append(MsgKind::kChat, Bytes(room + 1, 2)));
   ASSERT_TRUE(answer.Append(MsgKind::kChat, Bytes(room, 2)));
   EXPECT_FALSE(answer.Append(MsgKind::kRecordingCheck, {}));
-  EXPECT_TRUE(answer.HoldsFunctionRecord());
+  EXPECT_TRUE(answer.HoldsRecordNeedingKey());
 
   const Bytes sealed = answer.Seal(sender, true);
   EXPECT_EQ(sealed.size(), kMaxCycleBytes);

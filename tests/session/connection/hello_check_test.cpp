@@ -102,7 +102,9 @@ TEST_P(HelloCheckTest, AnswersAndActsOnTheCheck) {
     EXPECT_THAT(testing::Kinds(answer), ElementsAre(2, 19, 18, 21, 12, 13, 54));
     EXPECT_EQ(sink.last[0], kEncipheredMark);  // the file type filter is a function record
     EXPECT_EQ(decoded->agreed_build, c.build);
-    EXPECT_THAT(pair.host.recording_messages, ElementsAre(1u));
+    // The key is checked now, and the plain cycle's record behind the hello is not the
+    // handshake's: anyone could have appended it.
+    EXPECT_TRUE(pair.host.recording_messages.empty());
     EXPECT_EQ(pair.host.end_calls, 0);
   }
 }

@@ -28,6 +28,8 @@ struct RefusalCase {
   Bytes cycle;
   int code;
   std::string end_text;
+  // Sent enciphered with the participant's key: records after the key check count only so.
+  bool enciphered = false;
   friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -47,7 +49,11 @@ TEST_P(RefusalTest, RefusesWithoutAnswerAndKeepsTheExchangeInStep) {
   const auto state = pair_.consultant_cipher.SaveState();
   const int sent = pair_.to_participant.sent;
   testing::LastCycle sink;
-  EXPECT_EQ(pair_.consultant->HandleCycle(PeerPair::kConnectionId, c.cycle, sink), c.code);
+  if (c.enciphered) {
+    EXPECT_EQ(pair_.SendAsParticipant(c.cycle, PeerPair::Form::kEnciphered), c.code);
+  } else {
+    EXPECT_EQ(pair_.consultant->HandleCycle(PeerPair::kConnectionId, c.cycle, sink), c.code);
+  }
   EXPECT_EQ(sink.sent, 0);
   EXPECT_EQ(pair_.to_participant.sent, sent);
   EXPECT_EQ(pair_.host.end_text, c.end_text);
@@ -57,6 +63,11 @@ TEST_P(RefusalTest, RefusesWithoutAnswerAndKeepsTheExchangeInStep) {
     EXPECT_EQ(pair_.consultant_cipher.SaveState(), state);
   }
 
+  // The participant's cipher took in the consultant's last answer to make the refused cycle,
+  // so its engine cannot answer that again: a cycle of its own opens the next exchange.
+  if (c.enciphered) {
+    ASSERT_EQ(pair_.SendAsParticipant(PlainCycle({}), PeerPair::Form::kEnciphered), 0);
+  }
   for (int i = 0; i < 20; ++i) ASSERT_EQ(pair_.Exchange(), 0) << "cycle " << i;
   EXPECT_EQ(testing::ProbeStatus(pair_, pair_.to_participant.last), CycleStatus::kFine);
   EXPECT_EQ(pair_.consultant_versions.CurrentVersion("CHATVERS"), 2);
@@ -79,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ValueTooShort", WithMarker({19, 2, 0, 1, 2}), 965,
                     " (965.19) record too short for a 32-bit value"},
         RefusalCase{"CodeCancelledWithoutOwnDisplay", WithMarker({26, 0, 0}), 965,
-                    " (965.26) Operation aborted"}),
+                    " (965.26) Operation aborted", true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(CycleWalkTest, SkipsKindsWithoutHandlerAndHandlesTheRest) {
@@ -87,14 +98,13 @@ TEST(CycleWalkTest, SkipsKindsWithoutHandlerAndHandlesTheRest) {
   pair.Open();
   pair.ExchangeUntilAwaitingCode();
   pair.Exchange();
-  testing::LastCycle sink;
   const Bytes cycle = PlainCycle({{kRecording, {1, 0, 0, 0}},
                                   {200, {9, 9}},
                                   {static_cast<std::uint8_t>(MsgKind::kUserName), {'x'}},
                                   {kRecording, {2, 0, 0, 0}},
                                   {static_cast<std::uint8_t>(MsgKind::kRecordingCheck), {}}});
   const int rechecks = pair.host.rechecks;
-  ASSERT_EQ(pair.consultant->HandleCycle(PeerPair::kConnectionId, cycle, sink), 0);
+  ASSERT_EQ(pair.SendAsParticipant(cycle, PeerPair::Form::kEnciphered), 0);
   EXPECT_EQ(pair.host.recording_messages, (std::vector<std::uint32_t>{1, 2}));
   EXPECT_EQ(pair.host.rechecks, rechecks + 1);
 }
