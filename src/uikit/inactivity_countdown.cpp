@@ -78,16 +78,20 @@ void InactivityCountdown::Continue() {
 }
 
 std::string InactivityCountdown::Text() const {
-  return ReplaceIgnoringCase(ReplaceIgnoringCase(kInactivityText, "$b$", kInactivityContinueCaption),
-                             "$t$", std::to_string(seconds_));
+  return ReplaceIgnoringCase(
+      ReplaceIgnoringCase(kInactivityText, "$b$", kInactivityContinueCaption), "$t$",
+      std::to_string(seconds_));
 }
 
 ModalResult InactivityCountdown::Result() const {
   switch (state_) {
-    case State::kEnded: return ModalResult::kCancel;
-    case State::kContinued: return ModalResult::kOk;
+    case State::kEnded:
+      return ModalResult::kCancel;
+    case State::kContinued:
+      return ModalResult::kOk;
     case State::kWaiting:
-    case State::kCounting: break;
+    case State::kCounting:
+      break;
   }
   return ModalResult::kNone;
 }

@@ -37,7 +37,7 @@ struct InputQueryFields {
 };
 
 struct InputQueryFieldLayout {
-  Rect label;       // sized to its one-line prompt
+  Rect label;  // sized to its one-line prompt
   int edit_left = 0;
   int edit_top = 0;
   int edit_width = 0;  // the height is the platform's default for a text field

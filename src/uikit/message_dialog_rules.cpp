@@ -7,17 +7,28 @@ namespace kx::uikit {
 
 std::string_view ToString(ModalResult result) {
   switch (result) {
-    case ModalResult::kNone: return "None";
-    case ModalResult::kOk: return "Ok";
-    case ModalResult::kCancel: return "Cancel";
-    case ModalResult::kAbort: return "Abort";
-    case ModalResult::kRetry: return "Retry";
-    case ModalResult::kIgnore: return "Ignore";
-    case ModalResult::kYes: return "Yes";
-    case ModalResult::kNo: return "No";
-    case ModalResult::kAll: return "All";
-    case ModalResult::kNoToAll: return "NoToAll";
-    case ModalResult::kYesToAll: return "YesToAll";
+    case ModalResult::kNone:
+      return "None";
+    case ModalResult::kOk:
+      return "Ok";
+    case ModalResult::kCancel:
+      return "Cancel";
+    case ModalResult::kAbort:
+      return "Abort";
+    case ModalResult::kRetry:
+      return "Retry";
+    case ModalResult::kIgnore:
+      return "Ignore";
+    case ModalResult::kYes:
+      return "Yes";
+    case ModalResult::kNo:
+      return "No";
+    case ModalResult::kAll:
+      return "All";
+    case ModalResult::kNoToAll:
+      return "NoToAll";
+    case ModalResult::kYesToAll:
+      return "YesToAll";
   }
   return "?";
 }
@@ -32,11 +43,16 @@ std::string StandardButtonCaption(int kind) {
 
 std::string_view ToString(MessageDialogType type) {
   switch (type) {
-    case MessageDialogType::kWarning: return "Warning";
-    case MessageDialogType::kError: return "Error";
-    case MessageDialogType::kInformation: return "Information";
-    case MessageDialogType::kConfirmation: return "Confirmation";
-    case MessageDialogType::kCustom: return "Custom";
+    case MessageDialogType::kWarning:
+      return "Warning";
+    case MessageDialogType::kError:
+      return "Error";
+    case MessageDialogType::kInformation:
+      return "Information";
+    case MessageDialogType::kConfirmation:
+      return "Confirmation";
+    case MessageDialogType::kCustom:
+      return "Custom";
   }
   return "?";
 }
@@ -45,28 +61,44 @@ std::string MessageDialogTitle(MessageDialogType type, std::string_view title,
                                std::string_view application_title) {
   if (!title.empty()) return std::string(title);
   switch (type) {
-    case MessageDialogType::kWarning: return "Warnung";
-    case MessageDialogType::kError: return "Fehler";
-    case MessageDialogType::kInformation: return "Information";
-    case MessageDialogType::kConfirmation: return "Bestätigung";
-    case MessageDialogType::kCustom: break;
+    case MessageDialogType::kWarning:
+      return "Warnung";
+    case MessageDialogType::kError:
+      return "Fehler";
+    case MessageDialogType::kInformation:
+      return "Information";
+    case MessageDialogType::kConfirmation:
+      return "Bestätigung";
+    case MessageDialogType::kCustom:
+      break;
   }
   return std::string(application_title);
 }
 
 std::string_view ToString(MessageButton button) {
   switch (button) {
-    case MessageButton::kYes: return "Yes";
-    case MessageButton::kNo: return "No";
-    case MessageButton::kOk: return "Ok";
-    case MessageButton::kCancel: return "Cancel";
-    case MessageButton::kAbort: return "Abort";
-    case MessageButton::kRetry: return "Retry";
-    case MessageButton::kIgnore: return "Ignore";
-    case MessageButton::kAll: return "All";
-    case MessageButton::kNoToAll: return "NoToAll";
-    case MessageButton::kYesToAll: return "YesToAll";
-    case MessageButton::kHelp: return "Help";
+    case MessageButton::kYes:
+      return "Yes";
+    case MessageButton::kNo:
+      return "No";
+    case MessageButton::kOk:
+      return "Ok";
+    case MessageButton::kCancel:
+      return "Cancel";
+    case MessageButton::kAbort:
+      return "Abort";
+    case MessageButton::kRetry:
+      return "Retry";
+    case MessageButton::kIgnore:
+      return "Ignore";
+    case MessageButton::kAll:
+      return "All";
+    case MessageButton::kNoToAll:
+      return "NoToAll";
+    case MessageButton::kYesToAll:
+      return "YesToAll";
+    case MessageButton::kHelp:
+      return "Help";
   }
   return "?";
 }

@@ -39,7 +39,17 @@ std::string MessageDialogTitle(MessageDialogType type, std::string_view title,
                                std::string_view application_title);
 
 enum class MessageButton {
-  kYes, kNo, kOk, kCancel, kAbort, kRetry, kIgnore, kAll, kNoToAll, kYesToAll, kHelp,
+  kYes,
+  kNo,
+  kOk,
+  kCancel,
+  kAbort,
+  kRetry,
+  kIgnore,
+  kAll,
+  kNoToAll,
+  kYesToAll,
+  kHelp,
 };
 std::string_view ToString(MessageButton button);
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "uikit/inactivity_countdown.h"
+
+#include <gtest/gtest.h>
 
 namespace kx::uikit {
 namespace {

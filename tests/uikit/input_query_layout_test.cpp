@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "uikit/input_query_layout.h"
+
+#include <gtest/gtest.h>
 
 namespace kx::uikit {
 namespace {
@@ -34,10 +34,8 @@ TEST(InputQueryLayout, MultiplyDivideRoundsHalvesAwayFromZero) {
       {68, 13, 8, 111},  // 110.5
       {63, 13, 8, 102},  // 102.375
       {19, 13, 8, 31},   // 30.875
-      {-68, 13, 8, -111},
-      {68, -13, 8, -111},
-      {5, 3, 0, -1},
-      {2000000000, 4, 8, 1000000000},  // the product needs 64 bits
+      {-68, 13, 8, -111}, {68, -13, 8, -111},
+      {5, 3, 0, -1},      {2000000000, 4, 8, 1000000000},  // the product needs 64 bits
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MultiplyDivide(c.number, c.numerator, c.denominator), c.result)

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "uikit/message_dialog_rules.h"
+
+#include <gtest/gtest.h>
 
 namespace kx::uikit {
 namespace {
@@ -10,9 +10,9 @@ TEST(MessageDialogRules, StandardCaptionsByKind) {
     int kind;
     const char* caption;
   } cases[] = {
-      {1, "&OK"},     {2, "&Abbrechen"},    {3, "&Abbrechen"}, {4, "&Wiederholen"},
-      {5, "&Ignorieren"}, {6, "&Ja"},       {7, "&Nein"},      {8, "&Alle"},
-      {9, "Nein, &keine"}, {10, "Ja, &alle"}, {0, "?"},        {11, "?"}, {-1, "?"},
+      {1, "&OK"}, {2, "&Abbrechen"}, {3, "&Abbrechen"}, {4, "&Wiederholen"}, {5, "&Ignorieren"},
+      {6, "&Ja"}, {7, "&Nein"},      {8, "&Alle"},      {9, "Nein, &keine"}, {10, "Ja, &alle"},
+      {0, "?"},   {11, "?"},         {-1, "?"},
   };
   for (const auto& c : cases) EXPECT_EQ(StandardButtonCaption(c.kind), c.caption) << c.kind;
 }
