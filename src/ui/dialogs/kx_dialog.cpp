@@ -2,15 +2,12 @@
 
 #include <QFont>
 
+#include "uikit/message_dialog_rules.h"
+
 namespace kx::ui {
 
 QString StandardButtonCaption(int kind) {
-  // Indexed by kind; 0 has no standard button.
-  static constexpr const char* kCaptions[] = {
-      nullptr, "&OK",   "&Abbrechen", "&Abbrechen",   "&Wiederholen", "&Ignorieren",
-      "&Ja",   "&Nein", "&Alle",      "Nein, &keine", "Ja, &alle"};
-  if (kind < kMrOk || kind > kMrYesToAll) return QStringLiteral("?");
-  return QString::fromUtf8(kCaptions[kind]);
+  return QString::fromStdString(uikit::StandardButtonCaption(kind));
 }
 
 TkxDialog::TkxDialog(QWidget* owner, int width) : QDialog(owner) {
