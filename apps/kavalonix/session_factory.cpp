@@ -13,6 +13,7 @@
 #include "screen/control/x11/xtest_injector.h"
 #include "session/screen/session_screen.h"
 #include "session/sitzung/sitzung.h"
+#include "sysinfo/session/system_report_feature.h"
 #include "sysutil/program_version.h"
 #include "ui/viewer_window.h"
 
@@ -125,6 +126,8 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
   } else {
     no_keys_ = std::make_unique<NoHotKeys>();
   }
+  system_report_ = std::make_unique<sysinfo::SystemReportFeature>(
+      konfig_.Get(config::IntKey::fsys), !konfig_.Get(config::TextKey::sixl).empty(), log_);
 }
 
 SessionFactory::~SessionFactory() {
@@ -157,7 +160,7 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
       .shower = screen,
       .viewer = screen,
       .permission = &permission_question_,
-      .features = {},
+      .features = {system_report_.get()},
       .options = {}};
   parts.options.own_version = {version.major, version.minor, version.release, version.build};
   parts.options.version_text = sysutil::VersionText(version);

@@ -25,6 +25,7 @@
 #include "platform/x11_input/hot_key_registry.h"
 #include "platform/x11_input/x11_hot_keys.h"
 #include "session/sitzung/running_session.h"
+#include "sysinfo/session/system_report_feature.h"
 #include "startup/main_form_handle.h"
 #include "ui/dialogs/remote_allowed_dialog.h"
 #include "ui/qt_dialogs.h"
@@ -68,6 +69,8 @@ class SessionFactory {
   std::optional<startup::MainFormHandle> handle_;  // where hot-key presses go
   std::unique_ptr<Surface> surface_;
   ui::RemoteAllowedQuestion permission_question_;
+  // The participant's system report; its compartment has no window yet.
+  std::unique_ptr<sysinfo::SystemReportFeature> system_report_;
 };
 
 }  // namespace kx::app

@@ -25,6 +25,7 @@ ParticipantSettings EngineSettings(const ParticipantPeer::Config& config) {
   settings.computer_name = config.computer_name;
   settings.permissions = config.grant_control ? PermissionState::kGrantsControl : 0;
   settings.log = config.log;
+  settings.system_report = config.system_report;
   return settings;
 }
 

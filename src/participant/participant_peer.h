@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/session_cipher.h"
 #include "participant/cycle_handler.h"
@@ -33,6 +34,8 @@ class ParticipantPeer final : public CycleHandler {
     std::string computer_name = "Unknown";
     std::function<void(std::string_view line)> log;  // the engine's diagnostics; may be empty
     session::connection::ScreenSides screen;         // borrowed; outlive the peer
+    // This computer's report for the consultant's request; unset: requests go unanswered.
+    std::function<std::vector<std::uint8_t>(std::int32_t flag)> system_report;
   };
   struct Observer {
     std::function<void(std::int32_t code)> code;  // the code to tell the consultant

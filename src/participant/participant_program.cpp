@@ -6,6 +6,7 @@
 
 #include "config/deployment_file.h"
 #include "foundation/int_text.h"
+#include "log/environment.h"
 #include "mediation/rpc/client_keys.h"
 #include "mediation/rpc/http_rpc_client_request_dispatcher_win_inet.h"
 #include "mediation/rpc/http_rpc_client_runtime.h"
@@ -18,6 +19,8 @@
 #include "participant/participant_peer.h"
 #include "participant/participant_screen.h"
 #include "participant/session_join.h"
+#include "participant/system_report_answer.h"
+#include "sysinfo/report/linux_local_system_data.h"
 #include "sysutil/computer_names.h"
 #include "sysutil/linux_system_facts.h"
 #include "sysutil/program_version.h"
@@ -131,7 +134,12 @@ int ParticipantProgram::Connect(const Session& session) {
   }
   ParticipantPeer peer(
       {session.number, session.key, options_.ask_code, options_.grant_control,
-       sysutil::ComputerName(facts), log_, screen->Sides()},
+       sysutil::ComputerName(facts), log_, screen->Sides(),
+       [this, &facts](std::int32_t) {
+         // Read afresh for every request, so the report says how the computer is now.
+         sysinfo::LinuxLocalSystemData data(facts, log::ProcessEnvironment, std::nullopt);
+         return SystemReportAnswer(kParticipantReportTemplate, data, log_);
+       }},
       random_,
       {[this](std::int32_t code) { status_("code " + foundation::IntToStr(code)); },
        [this] { status_("handshake done"); },

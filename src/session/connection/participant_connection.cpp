@@ -35,6 +35,7 @@ int ParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycle
     }
     cycle_enciphered_ = IsEncipheredCycle(data);
     TakeProof(cycle_enciphered_);
+    PutPendingReport();
     walk = WalkRecords(
         records_, cycle_enciphered_, [this] { return key_checked_; },
         [this](const RecordView& record) {
@@ -126,6 +127,12 @@ void ParticipantConnection::Dispatch(const RecordView& record) {
     case MsgKind::kShowerOption:
       if (role_ == ScreenRole::kShower) shower_.SetShowerOption(ReadU32(data));
       break;
+    case MsgKind::kSysInfoRequest:
+      if (settings_.system_report) {
+        pending_report_ = settings_.system_report(static_cast<std::int32_t>(ReadU32(data)));
+        PutPendingReport();
+      }
+      break;
     case MsgKind::kRecording:
       // The consultant records while it watches: it needs a whole picture to start from.
       if (ReadU32(data) == kRecordingNeedsPicture) {
@@ -213,6 +220,12 @@ void ParticipantConnection::End(std::string reason) {
   if (role_ == ScreenRole::kShower) shower_.StopShower();
   stage_ = Stage::kEnded;
   end_reason_ = std::move(reason);
+}
+
+void ParticipantConnection::PutPendingReport() {
+  if (!pending_report_ || Ended() || !answer_.Fits(pending_report_->size())) return;
+  Put(MsgKind::kSysInfoReport, *pending_report_);
+  pending_report_.reset();
 }
 
 void ParticipantConnection::Put(MsgKind kind, std::span<const std::uint8_t> data) {

@@ -22,6 +22,8 @@
 // consultant's answer with Msg_Code). Until then only the handshake's records are acted on.
 // After the check, a plain cycle's records other than the handshake's (IsPlainHandshakeRecord)
 // are not acted on; each such cycle gives one line to ParticipantSettings::log.
+// A report request is answered with ParticipantSettings::system_report's text in the first
+// answer that has room for it, ahead of the screen records, which take what room is left.
 //
 // The code it expects is drawn from the SecureRandom when it asks for one (ExpectedCode, for
 // its console); without asking it expects 1, the consultant's answer to a zero request.
@@ -29,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +58,9 @@ struct ParticipantSettings {
   std::uint32_t features = 0;
   // Receives the engine's diagnostic lines; may be empty.
   std::function<void(std::string_view line)> log;
+  // Answers Msg_SysInfoRequest (its flag given) with the report text, empty when the
+  // participant declines; the text must fit one record. Unset: requests go unanswered.
+  std::function<std::vector<std::uint8_t>(std::int32_t flag)> system_report;
 };
 
 class ParticipantConnection {
@@ -94,6 +100,7 @@ class ParticipantConnection {
   void StartRole(ScreenRole role);
   std::size_t ScreenBudget() const;
   void Put(MsgKind kind, std::span<const std::uint8_t> data);
+  void PutPendingReport();
 
   ParticipantSettings settings_;
   foundation::SessionCipher& cipher_;
@@ -120,6 +127,8 @@ class ParticipantConnection {
   std::uint32_t consultant_permissions_ = 0;
   std::uint32_t consultant_features_ = 0;
   std::string file_type_filter_;
+  // A requested report waits here for an answer with room for it.
+  std::optional<std::vector<std::uint8_t>> pending_report_;
 };
 
 }  // namespace kx::session::connection
