@@ -36,6 +36,19 @@ TEST(SystemReportFeature, TurnsTheReportRecordIntoPanels) {
   EXPECT_TRUE(f.log.empty());
 }
 
+TEST(SystemReportFeature, ANewSessionStartsWithoutTheLastSessionsReport) {
+  FeatureUnderTest f;
+  f.Receive("<syi><node cap=\"$cap_mem$\"><etr cap=\"Kernel\" val=\"6.1.0\" /></node></syi>");
+  ASSERT_TRUE(f.feature.Compartment().ReportReceived());
+
+  session::connection::SessionFunctions next;
+  f.feature.GiveRecordHandlers(next);
+  const SysInfoCompartmentModel& compartment = f.feature.Compartment();
+  EXPECT_FALSE(compartment.ReportReceived());
+  EXPECT_TRUE(compartment.View().panels.empty());
+  EXPECT_EQ(compartment.Hint(), std::optional<std::string>(kReportRequestedHint));
+}
+
 TEST(SystemReportFeature, DeclinedOversizedAndBrokenReports) {
   {
     FeatureUnderTest f;  // an empty report is the participant's refusal

@@ -7,9 +7,15 @@
 namespace kx::sysinfo {
 
 SystemReportFeature::SystemReportFeature(int visibility, bool has_template, LogLineSink log)
-    : log_(log), compartment_(visibility, has_template, std::move(log)) {}
+    : visibility_(visibility),
+      has_template_(has_template),
+      log_(log),
+      compartment_(visibility, has_template, std::move(log)) {}
 
 void SystemReportFeature::GiveRecordHandlers(session::connection::SessionFunctions& functions) {
+  compartment_ = SysInfoCompartmentModel(visibility_, has_template_, log_);
+  // The connection sends the automatic request itself when the setting asks for it.
+  compartment_.SessionStarted();
   functions.system_info = this;
 }
 
