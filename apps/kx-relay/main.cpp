@@ -2,6 +2,7 @@
 //
 //   kx-relay --keys FILE --deployment FILE --mediation URL
 //            --listen-tcp HOST:PORT --listen-http HOST:PORT
+//            [--max-unproven N] [--max-unproven-per-address N] [--request-deadline-ms N]
 //
 // --keys is the service key file (server.keys) the relay's own "/kxserver" answers with, so the
 // consultant program signs in at the relay as at the mediation service; --deployment is the
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "config/deployment_file.h"
+#include "foundation/int_text.h"
 #include "http/http_context.h"
 #include "mediation/rpc/client_keys.h"
 #include "mediation/rpc/http_rpc_client_request_dispatcher_win_inet.h"
@@ -52,7 +54,8 @@ struct Options {
 
 int Usage() {
   std::cerr << "usage: kx-relay --keys FILE --deployment FILE --mediation URL"
-               " --listen-tcp HOST:PORT --listen-http HOST:PORT\n";
+               " --listen-tcp HOST:PORT --listen-http HOST:PORT [--max-unproven N]"
+               " [--max-unproven-per-address N] [--request-deadline-ms N]\n";
   return 2;
 }
 
@@ -67,6 +70,18 @@ bool ParseArguments(int argc, char** argv, Options& options) {
       options.deployment = value;
     } else if (arg == "--mediation") {
       options.mediation = value;
+    } else if (arg == "--max-unproven" || arg == "--max-unproven-per-address" ||
+               arg == "--request-deadline-ms") {
+      const auto number = foundation::TryStrToInt(value);
+      if (!number || *number <= 0) return false;
+      auto& limits = options.listen.unproven;
+      if (arg == "--max-unproven") {
+        limits.total = static_cast<std::size_t>(*number);
+      } else if (arg == "--max-unproven-per-address") {
+        limits.per_source = static_cast<std::size_t>(*number);
+      } else {
+        limits.deadline = std::chrono::milliseconds(*number);
+      }
     } else if (arg == "--listen-tcp" || arg == "--listen-http") {
       const auto endpoint = relay::ParseEndpoint(value);
       if (!endpoint) return false;

@@ -79,13 +79,40 @@ void TListenSock::Close() {
   TSock::Close();
 }
 
-void TListenSock::Forget(SockId id) { std::erase(accepted_, id); }
+void TListenSock::Forget(SockId id) {
+  std::erase(accepted_, id);
+  Unprove(id);
+}
+
+void TListenSock::Prove(SockId accepted) {
+  if (!unproven_.contains(accepted)) return;
+  Unprove(accepted);
+  if (auto* socket = Registry().Find<TServerSock>(accepted)) socket->EndDeadline();
+}
+
+void TListenSock::Unprove(SockId id) {
+  const auto it = unproven_.find(id);
+  if (it == unproven_.end()) return;
+  const auto count = unproven_counts_.find(it->second);
+  if (--count->second == 0) unproven_counts_.erase(count);
+  unproven_.erase(it);
+}
+
+bool TListenSock::Admits(std::uint32_t source) const {
+  if (limits_.total != 0 && unproven_.size() >= limits_.total) return false;
+  if (limits_.per_source == 0) return true;
+  const auto count = unproven_counts_.find(source);
+  return count == unproven_counts_.end() || count->second < limits_.per_source;
+}
 
 void TListenSock::AcceptPending() {
   // A bounded batch: the watch is level-triggered, so the rest comes with the next round and
   // a flood of connections cannot hold the loop.
   for (int i = 0; i < kAcceptBatch; ++i) {
-    platform::UniqueFd fd(accept4(Fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    sockaddr_in peer{};
+    socklen_t peer_length = sizeof peer;
+    platform::UniqueFd fd(accept4(Fd(), reinterpret_cast<sockaddr*>(&peer), &peer_length,
+                                  SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!fd.Valid()) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) return;
@@ -94,11 +121,22 @@ void TListenSock::AcceptPending() {
       if (code == kWsaEMFile || code == kWsaENoBufs) PauseAccepting();
       return;
     }
+    const std::uint32_t source = ntohl(peer.sin_addr.s_addr);
+    if (!Admits(source)) {
+      // Closed before it costs a socket object, a timer or a buffer.
+      ++turned_away_;
+      continue;
+    }
     const int one = 1;
     setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    TSock& accepted = Registry().Adopt(server_class_(Registry(), std::move(fd), Port(), Id()));
+    auto made = server_class_(Registry(), std::move(fd), Port(), Id());
+    TServerSock& accepted = *made;
+    Registry().Adopt(std::move(made));
     accepted.SetCallbacks(Callbacks());
     accepted_.push_back(accepted.Id());
+    unproven_.emplace(accepted.Id(), source);
+    ++unproven_counts_[source];
+    if (limits_.deadline.count() > 0) accepted.StartDeadline(limits_.deadline);
   }
 }
 

@@ -11,6 +11,12 @@
 // for kAcceptPause so a full descriptor table does not turn into a busy loop; connections wait
 // in the backlog meanwhile.
 //
+// Unproven peers. Anyone who reaches the port can open connections, so a listener may be given
+// UnprovenLimits: an accepted socket counts as unproven until its owner calls Prove (the peer
+// has shown it belongs to a session). A connection that would pass the total or its source
+// address's share of unproven sockets is closed as soon as it is accepted, and every unproven
+// socket gets the deadline (server_sock.h). Proven sockets count against nothing here.
+//
 // Threads. Loop thread only.
 
 #include <chrono>
@@ -19,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "net/server_sock.h"
@@ -38,6 +45,13 @@ ServerSockFactory ServerSockClass() {
     return std::make_unique<T>(registry, std::move(fd), port, listener);
   };
 }
+
+// Zero means no limit.
+struct UnprovenLimits {
+  std::size_t total = 0;
+  std::size_t per_source = 0;
+  std::chrono::milliseconds deadline{0};
+};
 
 class TListenSock final : public TSock {
  public:
@@ -61,6 +75,15 @@ class TListenSock final : public TSock {
 
   const std::vector<SockId>& Accepted() const { return accepted_; }
 
+  // Applies to connections accepted from now on.
+  void SetUnprovenLimits(UnprovenLimits limits) { limits_ = limits; }
+  // The accepted socket's peer has proven itself: it leaves the unproven count and its
+  // deadline ends. Unknown or already proven ids are ignored.
+  void Prove(SockId accepted);
+  std::size_t UnprovenCount() const { return unproven_.size(); }
+  // Connections closed at once because of the limits.
+  std::size_t TurnedAway() const { return turned_away_; }
+
   // The listen address, with ":" and the port when asked.
   std::string GetAddressText(bool with_port) const override;
 
@@ -73,12 +96,18 @@ class TListenSock final : public TSock {
   void Forget(SockId id);
   void AcceptPending();
   void PauseAccepting();
+  bool Admits(std::uint32_t source) const;
+  void Unprove(SockId id);
 
   const std::string listen_text_;
   const std::uint32_t listen_address_;
   const ServerSockFactory server_class_;
   std::vector<SockId> accepted_;
   platform::Reactor::TimerId resume_timer_ = 0;
+  UnprovenLimits limits_;
+  std::unordered_map<SockId, std::uint32_t> unproven_;              // socket -> source address
+  std::unordered_map<std::uint32_t, std::size_t> unproven_counts_;  // source -> its sockets
+  std::size_t turned_away_ = 0;
 };
 
 }  // namespace kx::net

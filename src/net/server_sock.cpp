@@ -35,9 +35,23 @@ std::string TServerSock::GetAddressText(bool with_port) const {
   return with_port ? peer_address_ + ":" + std::to_string(peer_port_) : peer_address_;
 }
 
+void TServerSock::StartDeadline(std::chrono::milliseconds deadline) {
+  EndDeadline();
+  deadline_timer_ = Registry().Reactor().StartOneShot(deadline, [this] {
+    deadline_timer_ = 0;
+    ReportError(kErrDeadline);
+  });
+}
+
+void TServerSock::EndDeadline() {
+  if (deadline_timer_ != 0) Registry().Reactor().CancelTimer(deadline_timer_);
+  deadline_timer_ = 0;
+}
+
 void TServerSock::Close() {
   if (idle_timer_ != 0) Registry().Reactor().CancelTimer(idle_timer_);
   idle_timer_ = 0;
+  EndDeadline();
   if (auto* listener = Registry().Find<TListenSock>(listener_)) listener->Forget(Id());
   TSock::Close();
 }

@@ -15,6 +15,7 @@ inline constexpr int kErrJunk = 31000;         // more than 65536 unexpected byt
 inline constexpr int kErrChunkTooBig = 31001;  // more than 131072 bytes buffered for one frame
 inline constexpr int kErrBodyLenBad = 31002;   // length field below 0 or above 131072
 inline constexpr int kErrIdle = 31003;         // accepted socket idle for more than 120000 ms
+inline constexpr int kErrDeadline = 31004;     // accepted socket unproven past its deadline
 
 // --- Windows socket numbers that the layer reports. ---
 inline constexpr int kWsaEIntr = 10004;

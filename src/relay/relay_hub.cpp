@@ -68,6 +68,7 @@ void RelayHub::OnFrame(net::SockId socket, std::string_view peer,
     SendError(socket, packet.connection_id, CodeNumber(TransportError::kNoConnection));
     return;
   }
+  links_.Prove(socket);
   OnData(socket, *leg, packet);
 }
 
@@ -196,6 +197,7 @@ void RelayHub::OnConnect(net::SockId socket, std::string_view peer,
     SendError(socket, packet.connection_id, CodeNumber(TransportError::kRefused));
     return;
   }
+  links_.Prove(socket);
   Touch(*leg);
   Leg* other = OtherLeg(*leg);
   if (other == nullptr || other->closing) {
@@ -217,6 +219,7 @@ void RelayHub::OnChallenge(net::SockId socket, std::string_view peer,
     return;
   }
   Verify(session, peer);
+  links_.Prove(socket);
   const std::string response = tickets_.Response(session);
   Answer(socket, cmd::kChallengeAnswer, session,
          std::span(reinterpret_cast<const std::uint8_t*>(response.data()), response.size()));

@@ -20,6 +20,10 @@ class RelayLinks {
   virtual bool Send(net::SockId socket, std::span<const std::uint8_t> body) = 0;
   // Frees the socket without an answer (a wrong challenge, a disconnect, a leg replaced).
   virtual void Close(net::SockId socket) = 0;
+  // The socket's peer has shown it belongs to a session (it answered the challenge, or it
+  // carries an admitted leg's packet): the socket no longer counts against the limits for
+  // unproven peers and keeps no request deadline.
+  virtual void Prove(net::SockId socket) = 0;
   // The frame was not a transport packet: HTTP sockets get the tunnel's 404 page, frame
   // sockets are closed.
   virtual void RefuseNotAPacket(net::SockId socket) = 0;

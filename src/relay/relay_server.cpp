@@ -70,6 +70,7 @@ net::SockId RelayServer::Listen(const Endpoint& endpoint, net::ServerSockFactory
   auto& listener = registry_.Create<net::TListenSock>(endpoint.port, std::move(factory),
                                                       std::string_view(endpoint.host));
   listener.SetCallbacks(Callbacks());
+  listener.SetUnprovenLimits(config_.unproven);
   const int code = listener.Listen();
   if (code != 0) {
     registry_.Free(listener.Id());
@@ -122,6 +123,14 @@ bool RelayServer::Send(net::SockId socket, std::span<const std::uint8_t> body) {
 }
 
 void RelayServer::Close(net::SockId socket) { registry_.Free(socket); }
+
+void RelayServer::Prove(net::SockId socket) {
+  const auto* accepted = registry_.Find<net::TServerSock>(socket);
+  if (accepted == nullptr) return;
+  if (auto* listener = registry_.Find<net::TListenSock>(accepted->ListenerId())) {
+    listener->Prove(socket);
+  }
+}
 
 void RelayServer::RefuseNotAPacket(net::SockId socket) {
   if (auto* http = registry_.Find<net::tunnel::tHttpServerSock>(socket)) {

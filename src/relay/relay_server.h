@@ -13,6 +13,7 @@
 // when destroyed. Registry, reactor, random source, ticket store and worker must outlive it.
 // Threads: loop thread only.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -44,7 +45,13 @@ class RelayServer final : public RelayLinks {
   struct Config {
     Endpoint tcp;
     Endpoint http;
+    // Per port: sockets whose peer has not yet answered a challenge or carried an admitted
+    // leg's packet.
+    net::UnprovenLimits unproven{kMaxUnproven, kMaxUnprovenPerAddress, kRequestDeadline};
   };
+  static constexpr std::size_t kMaxUnproven = 4096;
+  static constexpr std::size_t kMaxUnprovenPerAddress = 64;
+  static constexpr std::chrono::milliseconds kRequestDeadline{20000};
 
   RelayServer(net::SocketRegistry& registry, platform::Reactor& reactor,
               const platform::MonotonicClock& clock, platform::SecureRandom& random,
@@ -62,6 +69,7 @@ class RelayServer final : public RelayLinks {
 
   bool Send(net::SockId socket, std::span<const std::uint8_t> body) override;
   void Close(net::SockId socket) override;
+  void Prove(net::SockId socket) override;
   void RefuseNotAPacket(net::SockId socket) override;
 
  private:

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -288,4 +290,46 @@ TEST_F(SocketLoopbackTest, CloseAllExceptKeepsOneAcceptedSocket) {
 }
 
 }  // namespace
+TEST_F(SocketLoopbackTest, UnprovenPeersAreCappedPerSourceAndOverallAndHaveADeadline) {
+  TListenSock& listener = Listen();
+  listener.SetUnprovenLimits({6, 3, std::chrono::milliseconds(10000)});
+  std::vector<std::unique_ptr<RawPeer>> flood;
+  for (int i = 0; i < 5; ++i)
+    flood.push_back(std::make_unique<RawPeer>(listener.ListenPort(), "127.0.0.2"));
+  ASSERT_TRUE(
+      RunUntil([&] { return listener.TurnedAway() == 2 && listener.Accepted().size() == 3; }));
+  for (int i = 0; i < 3; ++i)
+    flood.push_back(std::make_unique<RawPeer>(listener.ListenPort(), "127.0.0.3"));
+  ASSERT_TRUE(RunUntil([&] { return listener.Accepted().size() == 6; }));
+  // The total is reached: a third address is turned away too.
+  RawPeer late(listener.ListenPort(), "127.0.0.4");
+  ASSERT_TRUE(RunUntil([&] { return listener.TurnedAway() == 3; }));
+  EXPECT_TRUE(late.SeesClose(5000));
+  EXPECT_EQ(listener.UnprovenCount(), 6u);
+
+  // A proven socket leaves the count, so its address may open another.
+  const SockId proven = listener.Accepted().front();
+  listener.Prove(proven);
+  RawPeer next(listener.ListenPort(), "127.0.0.2");
+  ASSERT_TRUE(RunUntil([&] { return listener.Accepted().size() == 7; }));
+
+  // Trickled bytes do not move the deadline; the proven socket has none.
+  ASSERT_TRUE(next.Send("\x05"));
+  const SockId trickling = listener.Accepted().back();
+  ASSERT_TRUE(
+      RunUntil([&] { return registry_.FindSock(trickling)->State() == SockState::kReceiving; }));
+  AdvanceClock(std::chrono::milliseconds(9000), std::chrono::milliseconds(1000));
+  ASSERT_TRUE(next.Send("\x00"));
+  for (int round = 0; round < 5; ++round) reactor_.RunOnce(20);
+  EXPECT_TRUE(failures_.empty());
+  AdvanceClock(std::chrono::milliseconds(2000), std::chrono::milliseconds(1000));
+  EXPECT_EQ(registry_.FindSock(trickling), nullptr);
+  EXPECT_TRUE(std::all_of(failures_.begin(), failures_.end(),
+                          [](int code) { return code == kErrDeadline; }));
+  EXPECT_EQ(failures_.size(), 6u);
+  EXPECT_NE(registry_.FindSock(proven), nullptr);
+  EXPECT_EQ(listener.UnprovenCount(), 0u);
+  EXPECT_TRUE(next.SeesClose(5000));
+}
+
 }  // namespace kx::net

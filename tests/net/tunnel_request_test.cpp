@@ -51,6 +51,10 @@ TEST(RequestHeadTest, RefusesHostileHeadersFromTheHeaderAlone) {
       {"POST / HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n", HeadStatus::kBadLength},
       {"POST / HTTP/1.1\r\nContent-Length: 2000000000\r\n\r\n", HeadStatus::kRequestTooLarge},
       {"POST / HTTP/1.1\r\nContent-Length: 6291456\r\n\r\n", HeadStatus::kRequestTooLarge},
+      // A request carries one packet: a body beyond the largest frame body is refused early.
+      {"POST / HTTP/1.1\r\nContent-Length: " + std::to_string(kMaxBodyBytes) + "\r\n\r\n",
+       HeadStatus::kComplete},
+      {"POST / HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n", HeadStatus::kRequestTooLarge},
       {"GET /" + std::string(kMaxHeaderBytes, 'a'), HeadStatus::kHeaderTooLarge},
       {"GET /" + std::string(kMaxHeaderBytes - 8, 'a') + "\r\n\r\n", HeadStatus::kHeaderTooLarge},
   };

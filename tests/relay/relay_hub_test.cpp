@@ -36,10 +36,12 @@ struct ScriptedLinks final : RelayLinks {
     return true;
   }
   void Close(net::SockId socket) override { closed.insert(socket); }
+  void Prove(net::SockId socket) override { proven.insert(socket); }
   void RefuseNotAPacket(net::SockId socket) override { refused.insert(socket); }
 
   std::map<net::SockId, std::vector<Bytes>> sent;
   std::set<net::SockId> closed;
+  std::set<net::SockId> proven;
   std::set<net::SockId> refused;
 };
 

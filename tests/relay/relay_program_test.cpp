@@ -8,9 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mediation/rpc/rpc_exceptions.h"
@@ -36,10 +38,15 @@ Bytes U32Bytes(std::uint32_t value) {
 
 // A blocking loopback connection with a receive time-out, so a missing answer fails the test
 // instead of hanging it.
-platform::UniqueFd Dial(std::uint16_t port) {
+// source: the loopback address to call from (another 127.x.y.z plays another computer).
+platform::UniqueFd Dial(std::uint16_t port, const char* source = "127.0.0.1") {
   platform::UniqueFd fd(::socket(AF_INET, SOCK_STREAM, 0));
   timeval limit{10, 0};
   ::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  ::inet_pton(AF_INET, source, &from.sin_addr);
+  EXPECT_EQ(::bind(fd.Get(), reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
@@ -153,6 +160,20 @@ Bytes TunnelGetOnly(std::uint16_t port, const Bytes& packet) {
   return Text(decoded.value_or(""));
 }
 
+// How many of the connections the peer has closed, waiting up to 5 s for `expected` of them.
+int ClosedByPeer(const std::vector<platform::UniqueFd>& fds, int expected) {
+  int closed = 0;
+  for (int round = 0; round < 100 && closed < expected; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    closed = 0;
+    for (const auto& fd : fds) {
+      std::uint8_t byte;
+      if (::recv(fd.Get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) ++closed;
+    }
+  }
+  return closed;
+}
+
 net::TransportPacket Decode(const std::optional<Bytes>& body, Bytes& keep) {
   EXPECT_TRUE(body.has_value());
   keep = body.value_or(Bytes{});
@@ -264,6 +285,27 @@ TEST_F(RelayProgram, BrowsersGetThe404PageAndSigtermEndsCleanly) {
   WriteAll(half_frame.Get(), Bytes{10, 0});
   const platform::UniqueFd half_request = Dial(http_port_);
   WriteAll(half_request.Get(), Text("POST /cgi-bin/h.pl?s=1A HTTP/1.1\r\nContent-Length: 9"));
+  EXPECT_EQ(deployment_.StopRelay(), 0);
+}
+
+TEST_F(RelayProgram, IdleAndOversizedConnectionsFromOneAddressAreTurnedAway) {
+  // More idle connections from one address than the relay keeps for unproven peers: the rest
+  // are closed at once, on both ports.
+  for (const std::uint16_t port : {tcp_port_, http_port_}) {
+    std::vector<platform::UniqueFd> flood;
+    for (int i = 0; i < 80; ++i) flood.push_back(Dial(port, "127.0.0.2"));
+    const int closed = ClosedByPeer(flood, 16);
+    EXPECT_EQ(closed, 16) << port;
+  }
+  // A body far beyond the largest packet is refused from its header alone.
+  const platform::UniqueFd big = Dial(http_port_, "127.0.0.3");
+  WriteAll(big.Get(), Text("POST /cgi-bin/h.pl?s=1A HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n"));
+  EXPECT_TRUE(ReadToEnd(big.Get()).empty());
+  // Another address is still served.
+  const platform::UniqueFd fd = Dial(http_port_);
+  WriteAll(fd.Get(), Text("GET / HTTP/1.1\r\nHost: x\r\n\r\n"));
+  const Bytes reply = ReadToEnd(fd.Get());
+  EXPECT_TRUE(std::string(reply.begin(), reply.end()).ends_with("<HTML>404</HTML>"));
   EXPECT_EQ(deployment_.StopRelay(), 0);
 }
 

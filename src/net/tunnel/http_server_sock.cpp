@@ -61,6 +61,8 @@ void tHttpServerSock::Received(std::span<const std::uint8_t> bytes) {
   }
   if (buffer_.size() < scan.head.header_bytes + scan.head.body_bytes) return;
   request_done_ = true;
+  // The whole request is in: from here on the answer's wait is the owner's business.
+  EndDeadline();
   const RequestHead& head = scan.head;
   const auto body =
       std::span<const std::uint8_t>(buffer_).subspan(head.header_bytes, head.body_bytes);

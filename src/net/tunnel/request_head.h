@@ -16,6 +16,8 @@
 #include <span>
 #include <string>
 
+#include "net/frame_format.h"
+
 namespace kx::net::tunnel {
 
 struct RequestHead {
@@ -34,7 +36,9 @@ enum class HeadStatus {
 };
 
 inline constexpr std::size_t kMaxHeaderBytes = 0x4000;
-inline constexpr std::size_t kMaxRequestBytes = 6291456;
+// A request carries one packet, which no sender makes longer than a frame body; anything
+// beyond that is only memory an attacker asks us to hold.
+inline constexpr std::size_t kMaxRequestBytes = kMaxHeaderBytes + kMaxBodyBytes;
 
 struct HeadScan {
   HeadStatus status = HeadStatus::kNeedMore;

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 #include "testing/loopback_address.h"
@@ -29,8 +30,15 @@ bool WaitReadable(int fd, int timeout_ms) {
 
 }  // namespace
 
-RawPeer::RawPeer(std::uint16_t port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+RawPeer::RawPeer(std::uint16_t port, std::string_view source)
+    : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
   if (!fd_.Valid()) Fail("socket");
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  if (inet_pton(AF_INET, std::string(source).c_str(), &from.sin_addr) != 1 ||
+      bind(fd_.Get(), reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
+    Fail("bind");
+  }
   const sockaddr_in address = testing::LoopbackAddress(port);
   if (connect(fd_.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     Fail("connect");

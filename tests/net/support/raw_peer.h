@@ -12,8 +12,9 @@ namespace kx::net::test {
 
 class RawPeer {
  public:
-  // Connects to 127.0.0.1:port.
-  explicit RawPeer(std::uint16_t port);
+  // Connects to 127.0.0.1:port, from the loopback address source (another 127.x.y.z plays
+  // another computer).
+  explicit RawPeer(std::uint16_t port, std::string_view source = "127.0.0.1");
 
   // Writes all of bytes; false when the other side is gone.
   bool Send(std::string_view bytes);
