@@ -6,7 +6,6 @@
 #include "net/listen_sock.h"
 #include "net/tcp_server_sock.h"
 #include "net/tunnel/http_server_sock.h"
-#include "rpc_server/query_string.h"
 
 namespace kx::relay {
 namespace {
@@ -101,14 +100,9 @@ void RelayServer::OnFrame(const net::FrameEvent& event) {
 
 void RelayServer::OnRpcRequest(net::TSock& socket, const net::FrameEvent& event) {
   auto* http = static_cast<net::tunnel::tHttpServerSock*>(&socket);
-  auto query = rpc_server::ParseQuery(QueryOf(event));
-  if (!query) {
-    http->ReplyText("4", "200 OK");
-    return;
-  }
   const net::SockId id = socket.Id();
-  const bool queued =
-      rpc_.Submit(std::move(*query), socket.GetAddressText(false), [this, id](std::string answer) {
+  const bool queued = rpc_.Submit(
+      std::string(QueryOf(event)), socket.GetAddressText(false), [this, id](std::string answer) {
         // The client may have given up meanwhile; then there is nobody to answer.
         if (auto* waiting = registry_.Find<net::tunnel::tHttpServerSock>(id)) {
           waiting->ReplyText(answer, "200 OK");

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/win1252.h"
+#include "rpc_server/query_string.h"
 
 namespace kx::relay {
 
@@ -14,15 +15,19 @@ RpcWorker::~RpcWorker() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     queue_.clear();
+    queued_by_peer_.clear();
   }
   wake_.notify_all();
   thread_.join();
 }
 
-bool RpcWorker::Submit(foundation::TStringStringMap query, std::string peer, Done done) {
+bool RpcWorker::Submit(std::string query, std::string peer, Done done) {
   {
     std::lock_guard lock(mutex_);
     if (stopping_ || queue_.size() >= kMaxQueued) return false;
+    std::size_t& held = queued_by_peer_[peer];
+    if (held >= kMaxQueuedPerAddress) return false;
+    ++held;
     queue_.push_back({std::move(query), std::move(peer), std::move(done)});
   }
   wake_.notify_one();
@@ -38,9 +43,12 @@ void RpcWorker::Run() {
       if (stopping_) return;
       request = std::move(queue_.front());
       queue_.pop_front();
+      if (--queued_by_peer_[request.peer] == 0) queued_by_peer_.erase(request.peer);
     }
     // HandleQuery answers every failure itself; the text goes out in the wire's code page.
-    std::string answer = foundation::Utf8ToWin1252(rpc_.HandleQuery(request.query, request.peer));
+    const auto query = rpc_server::ParseQuery(request.query);
+    std::string answer = query ? foundation::Utf8ToWin1252(rpc_.HandleQuery(*query, request.peer))
+                               : std::string(rpc_server::answer::kBadRequest);
     reactor_.Post([done = std::move(request.done), answer = std::move(answer)]() mutable {
       done(std::move(answer));
     });

@@ -1,6 +1,11 @@
 #include "rpc_server/query_string.h"
 
+#include <unordered_set>
+
 #include "foundation/hex_text.h"
+#include "foundation/int_text.h"
+#include "foundation/map_text.h"
+#include "foundation/parse_errors.h"
 #include "foundation/win1252.h"
 
 namespace kx::rpc_server {
@@ -42,6 +47,27 @@ std::optional<foundation::TStringStringMap> ParseQuery(std::string_view query) {
     pairs.Put(foundation::Win1252ToUtf8(*name), foundation::Win1252ToUtf8(*value));
   }
   return pairs;
+}
+
+std::optional<foundation::TIntStringMap> ParsePlainParameters(std::string_view params) {
+  // The client ends every parameter with ";", the map text has no final separator.
+  if (!params.empty() && params.back() == ';') params.remove_suffix(1);
+  const auto count = foundation::TryStrToInt(params.substr(0, params.find(';')));
+  if (!params.empty() && (!count || *count > kMaxPlainParameters)) return std::nullopt;
+  foundation::TIntStringMap parameters;
+  std::unordered_set<std::int32_t> seen;
+  try {
+    foundation::ReadMapText(params, [&](std::string&& key, std::string&& value) {
+      const auto number = foundation::TryStrToInt(key);
+      if (!number || !seen.insert(*number).second) {
+        throw foundation::EParseException("parameter number missing or repeated");
+      }
+      parameters.Put(*number, std::move(value));
+    });
+  } catch (const foundation::EParseException&) {
+    return std::nullopt;
+  }
+  return parameters;
 }
 
 }  // namespace kx::rpc_server

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/int_string_map.h"
 #include "foundation/string_string_map.h"
 
 namespace kx::rpc_server {
@@ -21,5 +22,12 @@ std::optional<std::string> PercentDecode(std::string_view text);
 std::optional<foundation::TStringStringMap> ParseQuery(std::string_view query);
 
 inline constexpr std::size_t kMaxParameters = 32;
+
+// The "params" text of a plain call: "count;number:text;..." with an optional final ";".
+// Nothing when it is malformed, announces more than kMaxPlainParameters entries (checked
+// before any entry is read) or names a number twice.
+std::optional<foundation::TIntStringMap> ParsePlainParameters(std::string_view params);
+
+inline constexpr std::int32_t kMaxPlainParameters = 64;
 
 }  // namespace kx::rpc_server

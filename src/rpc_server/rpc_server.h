@@ -32,12 +32,12 @@
 #include "foundation/base64.h"
 #include "foundation/int_string_map.h"
 #include "foundation/int_text.h"
-#include "foundation/parse_errors.h"
 #include "foundation/string_string_map.h"
 #include "foundation/text_cipher.h"
 #include "mediation/rpc/http_rpc_response_codec.h"
 #include "mediation/rpc/rpc_crypto.h"
 #include "mediation/rpc/rpc_records.h"
+#include "rpc_server/query_string.h"
 #include "rpc_server/rpc_session_table.h"
 #include "rpc_server/server_error.h"
 #include "rpc_server/server_keys.h"
@@ -94,7 +94,7 @@ class RpcServer {
   // peer_address is the client's address, handed to the operations.
   std::string HandleQuery(const foundation::TStringStringMap& query,
                           std::string_view peer_address = {}) {
-    if (query.Contains("anmeldung1")) return SignInStepOne(query);
+    if (query.Contains("anmeldung1")) return SignInStepOne(query, peer_address);
     if (query.Contains("anmeldung2h")) return SignInStepTwo(query);
     if (query.Contains("rpc")) {
       const auto session = foundation::TryStrToInt(
@@ -109,7 +109,8 @@ class RpcServer {
   }
 
  private:
-  std::string SignInStepOne(const foundation::TStringStringMap& query) {
+  std::string SignInStepOne(const foundation::TStringStringMap& query,
+                            std::string_view peer_address) {
     const std::string challenge_from_client = query.Lookup("auth");
     if (!KnownKeyNumber(query.Lookup("anmeldung1")) || challenge_from_client.empty() ||
         challenge_from_client.size() > kMaxSignInText) {
@@ -117,9 +118,10 @@ class RpcServer {
       return std::string(answer::kSignInRefused);
     }
     std::string challenge = crypto_.RandomText();
-    const auto session = sessions_.Open(challenge);
+    // Before any curve work: a refused first step costs the server next to nothing.
+    const auto session = sessions_.Open(challenge, peer_address);
     if (!session) {
-      log_("sign-in step 1 refused: session table full");
+      log_("sign-in step 1 refused: session table full or too many pending from the address");
       return std::string(answer::kSignInRefused);
     }
     return "0" + Seal(keys_.client_public_cc, foundation::IntToStr(*session)) + "&" +
@@ -134,6 +136,11 @@ class RpcServer {
     if (!KnownKeyNumber(query.Lookup("anmeldung2h")) || !session || a2.size() > kMaxSignInText ||
         b2.size() > kMaxSignInText) {
       log_("sign-in step 2 refused: malformed request");
+      return std::string(answer::kSignInRefused);
+    }
+    // A number that names no pending session is answered before any curve work.
+    if (!sessions_.IsPending(*session)) {
+      log_("sign-in step 2 refused: unknown session or wrong challenge");
       return std::string(answer::kSignInRefused);
     }
     const std::string client_random = mediation::RpcCrypto::Decrypt(keys_.server_private, a2);
@@ -193,17 +200,11 @@ class RpcServer {
                         std::string_view peer_address) {
     const auto number = foundation::TryStrToInt(command);
     if (!number) return std::string(answer::kBadRequest);
-    // The client ends every parameter with ";", the map text has no final separator.
-    if (!params.empty() && params.back() == ';') params.remove_suffix(1);
-    foundation::TIntStringMap parameters;
-    try {
-      parameters = foundation::TIntStringMap::CreateFromString(params);
-    } catch (const foundation::EParseException&) {
-      return std::string(answer::kBadRequest);
-    }
+    const auto parameters = ParsePlainParameters(params);
+    if (!parameters) return std::string(answer::kBadRequest);
     try {
       const CallContext<State> context{0, std::string(peer_address), nullptr};
-      return "0" + Run(plain_operations_, *number, parameters, context).SaveToString();
+      return "0" + Run(plain_operations_, *number, *parameters, context).SaveToString();
     } catch (const ServerError&) {
       return "1";
     }

@@ -4,7 +4,9 @@
 // Step one opens a pending session with a fresh random number and the challenge text k1;
 // step two completes it with the session key once the client proved it could read k1. A
 // session idle for longer than its lifetime is gone, and so is a pending one after a short
-// grace time, so unauthenticated first steps cannot fill the table. All methods are
+// grace time, so unauthenticated first steps cannot fill the table; one source address holds
+// at most max_pending_per_source pending sessions, so a flood from one address cannot take
+// the table from everyone else. All methods are
 // thread-safe: the HTTP service runs requests on several threads.
 //
 // Each complete session owns a default-made `State`, the server's state for its caller (the
@@ -31,6 +33,7 @@ struct RpcSessionLimits {
   std::chrono::milliseconds lifetime{std::chrono::seconds(1800)};
   std::chrono::milliseconds pending_lifetime{std::chrono::seconds(120)};
   std::size_t max_sessions = 10000;
+  std::size_t max_pending_per_source = 16;
 };
 
 template <class State>
@@ -43,18 +46,34 @@ class RpcSessionTable {
                   Limits limits)
       : clock_(clock), random_(random), limits_(limits) {}
 
-  // A new pending session's number (positive, unused), or nothing when the table is full.
-  std::optional<std::int32_t> Open(std::string challenge) {
+  // A new pending session's number (positive, unused), or nothing when the table is full or
+  // source holds its share of pending sessions.
+  std::optional<std::int32_t> Open(std::string challenge, std::string_view source = {}) {
     const std::lock_guard lock(mutex_);
     const std::int64_t now = clock_.MonotonicMs();
     DropExpired(now);
     if (sessions_.size() >= limits_.max_sessions) return std::nullopt;
+    const auto held = pending_by_source_.find(std::string(source));
+    if (held != pending_by_source_.end() && held->second >= limits_.max_pending_per_source) {
+      return std::nullopt;
+    }
     std::int32_t number;
     do {
       number = static_cast<std::int32_t>(random_.Below(0x7FFFFFFF)) + 1;
     } while (sessions_.count(number) != 0);
-    sessions_.emplace(number, Session{std::move(challenge), {}, {}, now, nullptr});
+    sessions_.emplace(number,
+                      Session{std::move(challenge), {}, {}, now, nullptr, std::string(source)});
+    ++pending_by_source_[std::string(source)];
     return number;
+  }
+
+  // Whether the number names a pending session: lets the second step refuse a stranger before
+  // it spends any work on the texts.
+  bool IsPending(std::int32_t number) {
+    const std::lock_guard lock(mutex_);
+    DropExpired(clock_.MonotonicMs());
+    const auto it = sessions_.find(number);
+    return it != sessions_.end() && it->second.key.empty();
   }
 
   // Completes a pending session whose challenge equals `challenge`; false otherwise (unknown,
@@ -69,6 +88,7 @@ class RpcSessionTable {
     }
     it->second.key = std::move(key);
     it->second.challenge.clear();
+    Unpend(it->second);
     it->second.last_use_ms = now;
     it->second.state = std::make_shared<State>();
     return true;
@@ -103,14 +123,26 @@ class RpcSessionTable {
     AntiReplayWindow counters;
     std::int64_t last_use_ms = 0;
     std::shared_ptr<State> state;  // made when the session completes
+    std::string source;            // while pending: the address that opened it
   };
 
   void DropExpired(std::int64_t now) {
-    std::erase_if(sessions_, [&](const auto& entry) {
-      const Session& s = entry.second;
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+      Session& s = it->second;
       const auto limit = s.key.empty() ? limits_.pending_lifetime : limits_.lifetime;
-      return now - s.last_use_ms > limit.count();
-    });
+      if (now - s.last_use_ms <= limit.count()) {
+        ++it;
+        continue;
+      }
+      if (s.key.empty()) Unpend(s);
+      it = sessions_.erase(it);
+    }
+  }
+
+  void Unpend(Session& session) {
+    const auto held = pending_by_source_.find(session.source);
+    if (held != pending_by_source_.end() && --held->second == 0) pending_by_source_.erase(held);
+    session.source.clear();
   }
 
   const platform::MonotonicClock& clock_;
@@ -118,6 +150,7 @@ class RpcSessionTable {
   const Limits limits_;
   std::mutex mutex_;
   std::unordered_map<std::int32_t, Session> sessions_;
+  std::unordered_map<std::string, std::size_t> pending_by_source_;
 };
 
 }  // namespace kx::rpc_server

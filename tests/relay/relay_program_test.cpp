@@ -309,5 +309,28 @@ TEST_F(RelayProgram, IdleAndOversizedConnectionsFromOneAddressAreTurnedAway) {
   EXPECT_EQ(deployment_.StopRelay(), 0);
 }
 
+TEST_F(RelayProgram, RealRegistrationSucceedsDuringAFloodOfFirstSignInStepsFromOneAddress) {
+  test_deployment::ConsultantClient consultant(deployment_.ClientKeys());
+  const std::string number = consultant.SignIn(mediation_url_);
+  const std::string ticket = number + ";challenge;response";
+  consultant.PrepareSession(mediation_url_, number, "Sitzung", ticket);
+
+  // A bounded flood of first steps with the real key number, each on its own connection and
+  // left unread, so they all stand in line at once.
+  const std::string body = "anmeldung1=" + std::to_string(deployment_.ClientKeys().key_number) +
+                           "&auth=" + std::string(400, '7');
+  std::vector<platform::UniqueFd> flood;
+  for (int i = 0; i < 120; ++i) {
+    flood.push_back(Dial(http_port_, "127.0.0.2"));
+    const std::string request =
+        "POST /kxserver HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+        body;
+    ::send(flood.back().Get(), request.data(), request.size(), MSG_NOSIGNAL);
+  }
+  // The real client signs in at the relay and registers while the flood stands in line.
+  EXPECT_NO_THROW(consultant.RegisterTicket(relay_url_, number, "Sitzung", ticket));
+  EXPECT_EQ(deployment_.StopRelay(), 0);
+}
+
 }  // namespace
 }  // namespace kx::relay

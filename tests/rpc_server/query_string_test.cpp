@@ -23,5 +23,16 @@ TEST(QueryString, RefusesBrokenEscapesAndTooManyPairs) {
   EXPECT_FALSE(ParseQuery(many).has_value());
 }
 
+TEST(QueryString, PlainParametersAreBoundedBeforeParsingAndNeverRepeated) {
+  const auto parameters = ParsePlainParameters("3;0:1;9999:4;1:\"Kavalonix Proxy Test\";");
+  ASSERT_TRUE(parameters.has_value());
+  EXPECT_EQ(parameters->Lookup(1), "Kavalonix Proxy Test");
+  EXPECT_TRUE(ParsePlainParameters("").has_value());
+  // A huge announced count is refused before a single entry is read, however short the text.
+  for (const char* text : {"2;1:a;1:b", "65;1:a", "2000000000;", "x;1:a", "2;1:a"}) {
+    EXPECT_FALSE(ParsePlainParameters(text).has_value()) << text;
+  }
+}
+
 }  // namespace
 }  // namespace kx::rpc_server
