@@ -8,9 +8,15 @@ namespace cmd = net::command;
 using foundation::CodeNumber;
 using net::TransportError;
 
-RelayHub::RelayHub(platform::Reactor& reactor, RelayLinks& links, platform::SecureRandom& random,
+RelayHub::RelayHub(platform::Reactor& reactor, const platform::MonotonicClock& clock,
+                   RelayLinks& links, platform::SecureRandom& random,
                    const net::tAuthTicketStore& tickets, LogSink log)
-    : reactor_(reactor), links_(links), random_(random), tickets_(tickets), log_(std::move(log)) {}
+    : reactor_(reactor),
+      links_(links),
+      random_(random),
+      tickets_(tickets),
+      log_(std::move(log)),
+      clock_(clock) {}
 
 RelayHub::~RelayHub() { Clear(); }
 
@@ -21,7 +27,7 @@ void RelayHub::Clear() {
 }
 
 void RelayHub::OnFrame(net::SockId socket, std::string_view peer,
-                       std::span<const std::uint8_t> body) {
+                       std::span<const std::uint8_t> body, bool lasting) {
   const net::DecodedPacket decoded = net::DecodePacket(body);
   const net::TransportPacket& packet = decoded.packet;
   if (decoded.verdict == net::PacketVerdict::kNotAPacket) {
@@ -43,13 +49,13 @@ void RelayHub::OnFrame(net::SockId socket, std::string_view peer,
       OnErrorReport(socket, peer, packet);
       return;
     case cmd::kTest:
-      OnTest(socket, peer);
+      OnTest(socket, lasting ? "#" + std::to_string(socket) : std::string(peer));
       return;
     case cmd::kConnect:
       OnConnect(socket, peer, packet);
       return;
     case cmd::kChallenge:
-      OnChallenge(socket, peer, packet);
+      OnChallenge(socket, peer, lasting ? "#" + std::to_string(socket) : std::string(peer), packet);
       return;
     case cmd::kDisconnect:
     case cmd::kNotUnderstood:
@@ -93,21 +99,26 @@ RelayHub::Leg* RelayHub::OtherLeg(const Leg& leg) {
   return nullptr;
 }
 
-bool RelayHub::Verified(std::uint32_t session, std::string_view peer) const {
-  return verified_.count({session, std::string(peer)}) > 0;
+bool RelayHub::Valid(const Admission& admission) const {
+  return clock_.MonotonicMs() <= admission.expires_ms &&
+         tickets_.Get(admission.session) == admission.ticket;
 }
 
-void RelayHub::Verify(std::uint32_t session, std::string_view peer) {
-  std::pair<std::uint32_t, std::string> key{session, std::string(peer)};
-  if (!verified_.insert(key).second) return;
-  ++verified_peers_[key.second];
-  verified_order_.push_back(std::move(key));
-  if (verified_order_.size() > kMaxVerified) {
-    const auto& oldest = verified_order_.front();
-    auto peer_count = verified_peers_.find(oldest.second);
-    if (--peer_count->second == 0) verified_peers_.erase(peer_count);
-    verified_.erase(oldest);
-    verified_order_.pop_front();
+void RelayHub::DropExpiredAdmissions() {
+  const std::int64_t now = clock_.MonotonicMs();
+  // Full tables forget their oldest entries, whatever their age.
+  while (!answered_order_.empty() &&
+         (answered_order_.front().first < now || answered_.size() >= kMaxAdmissions)) {
+    const auto it = answered_.find(answered_order_.front().second);
+    if (it != answered_.end() && it->second.expires_ms == answered_order_.front().first) {
+      answered_.erase(it);
+    }
+    answered_order_.pop_front();
+  }
+  while (!issued_order_.empty() &&
+         (issued_order_.front().first < now || issued_.size() >= kMaxAdmissions)) {
+    issued_.erase(issued_order_.front().second);
+    issued_order_.pop_front();
   }
 }
 
@@ -151,12 +162,21 @@ void RelayHub::OnErrorReport(net::SockId socket, std::string_view peer,
   EndPair(*leg, socket, CodeNumber(TransportError::kAcknowledged), code);
 }
 
-void RelayHub::OnTest(net::SockId socket, std::string_view peer) {
-  if (verified_peers_.count(std::string(peer)) == 0) {
+void RelayHub::OnTest(net::SockId socket, const std::string& origin) {
+  DropExpiredAdmissions();
+  const auto it = answered_.find(origin);
+  if (it == answered_.end() || !Valid(it->second)) {
+    if (it != answered_.end()) answered_.erase(it);
     SendError(socket, 0, CodeNumber(TransportError::kRefused));
     return;
   }
-  Answer(socket, cmd::kTest, NewConnectionId());
+  // The answered challenge is used up: it admits this one connection.
+  Admission admission = std::move(it->second);
+  answered_.erase(it);
+  const std::uint32_t id = NewConnectionId();
+  issued_order_.emplace_back(admission.expires_ms, id);
+  issued_.emplace(id, std::move(admission));
+  Answer(socket, cmd::kTest, id);
 }
 
 void RelayHub::OnConnect(net::SockId socket, std::string_view peer,
@@ -172,11 +192,24 @@ void RelayHub::OnConnect(net::SockId socket, std::string_view peer,
     }
     return;
   }
-  if (packet.connection_id == 0 || !Verified(*session, peer)) {
+  if (packet.connection_id == 0) {
+    SendError(socket, packet.connection_id, CodeNumber(TransportError::kRefused));
+    return;
+  }
+  if (leg != nullptr && !leg->connected && tickets_.Get(leg->session) != leg->ticket) {
+    // A new ticket revokes what the old one admitted, a leg still waiting included.
+    FreeLeg(leg->id);
     SendError(socket, packet.connection_id, CodeNumber(TransportError::kRefused));
     return;
   }
   if (leg == nullptr) {
+    DropExpiredAdmissions();
+    const auto admitted = issued_.find(packet.connection_id);
+    if (admitted == issued_.end() || admitted->second.session != *session ||
+        admitted->second.peer != peer || !Valid(admitted->second)) {
+      SendError(socket, packet.connection_id, CodeNumber(TransportError::kRefused));
+      return;
+    }
     std::vector<std::uint32_t>& members = pairs_[*session];
     if (legs_.count(packet.connection_id) > 0 || members.size() >= 2 || legs_.size() >= kMaxLegs) {
       if (members.empty()) pairs_.erase(*session);
@@ -187,6 +220,8 @@ void RelayHub::OnConnect(net::SockId socket, std::string_view peer,
     fresh.id = packet.connection_id;
     fresh.session = *session;
     fresh.peer = std::string(peer);
+    fresh.ticket = std::move(admitted->second.ticket);
+    issued_.erase(admitted);
     leg = &legs_.emplace(fresh.id, std::move(fresh)).first->second;
     members.push_back(leg->id);
   } else if (leg->closing) {
@@ -210,7 +245,7 @@ void RelayHub::OnConnect(net::SockId socket, std::string_view peer,
   Answer(socket, cmd::kConnect, leg->id, net::U32Payload(*session));
 }
 
-void RelayHub::OnChallenge(net::SockId socket, std::string_view peer,
+void RelayHub::OnChallenge(net::SockId socket, std::string_view peer, const std::string& origin,
                            const net::TransportPacket& packet) {
   const std::uint32_t session = packet.connection_id;
   if (!tickets_.ChallengeMatches(session, packet.payload)) {
@@ -218,7 +253,10 @@ void RelayHub::OnChallenge(net::SockId socket, std::string_view peer,
     links_.Close(socket);
     return;
   }
-  Verify(session, peer);
+  DropExpiredAdmissions();
+  const std::int64_t expires = clock_.MonotonicMs() + kAdmissionLife.count();
+  answered_[origin] = Admission{session, tickets_.Get(session), std::string(peer), expires};
+  answered_order_.emplace_back(expires, origin);
   links_.Prove(socket);
   const std::string response = tickets_.Response(session);
   Answer(socket, cmd::kChallengeAnswer, session,

@@ -19,9 +19,13 @@
 // taken gets 891.
 //
 // Admission. The challenge is answered only for a session whose ticket is in the store (the
-// program adds tickets once the mediation service has confirmed them). A peer address that
-// answered the challenge for session n may ask for connection ids and may connect to session n
-// only; every packet naming a connection must come from the peer address that connected it.
+// program adds tickets once the mediation service has confirmed them). Each answered
+// challenge admits one connection: on a frame socket the Code_Test that follows on that same
+// socket, on the tunnel (a new request each time) the next Code_Test from the same address.
+// That Code_Test gets a connection id which may connect to session n only, and only while the
+// ticket the challenge was answered with is still the session's: a new ticket, or none,
+// revokes every admission made with the old one, as does kAdmissionLife without use. Every
+// packet naming a connection must come from the peer address that connected it.
 // A session takes at most two legs; a third Code_Connect gets 893. Connection ids are random,
 // non-zero and unused.
 //
@@ -46,8 +50,8 @@
 // has none, on its next packet; such a closing leg is freed after that answer or after
 // kInactivity at the latest.
 //
-// Limits: at most kMaxLegs legs and kMaxVerified (session, peer) admissions; when the
-// admissions are full the oldest is forgotten. Payloads are held only while they wait.
+// Limits: at most kMaxLegs legs and kMaxAdmissions unused admissions; when they are full the
+// oldest is forgotten. Payloads are held only while they wait.
 //
 // Ownership and threads: the reactor, links, random source and ticket store must outlive the
 // hub; loop thread only.
@@ -57,16 +61,17 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "net/socket_callbacks.h"
 #include "net/transport/auth_ticket_store.h"
 #include "net/transport/transport_packet.h"
+#include "platform/clock.h"
 #include "platform/reactor.h"
 #include "platform/secure_random.h"
 #include "relay/relay_links.h"
@@ -77,19 +82,22 @@ class RelayHub {
  public:
   static constexpr std::chrono::milliseconds kInactivity{90000};
   static constexpr std::size_t kMaxLegs = 20000;
-  static constexpr std::size_t kMaxVerified = 40000;
+  static constexpr std::size_t kMaxAdmissions = 40000;
+  static constexpr std::chrono::milliseconds kAdmissionLife{90000};
 
   using LogSink = std::function<void(std::string_view line)>;
 
-  RelayHub(platform::Reactor& reactor, RelayLinks& links, platform::SecureRandom& random,
-           const net::tAuthTicketStore& tickets, LogSink log);
+  RelayHub(platform::Reactor& reactor, const platform::MonotonicClock& clock, RelayLinks& links,
+           platform::SecureRandom& random, const net::tAuthTicketStore& tickets, LogSink log);
   ~RelayHub();
   RelayHub(const RelayHub&) = delete;
   RelayHub& operator=(const RelayHub&) = delete;
 
   // One frame from a socket; peer is the peer's address without port (tunnel requests of one
-  // leg come from changing ports).
-  void OnFrame(net::SockId socket, std::string_view peer, std::span<const std::uint8_t> body);
+  // leg come from changing ports). lasting: the socket carries a leg's every packet (a frame
+  // socket), not just one request.
+  void OnFrame(net::SockId socket, std::string_view peer, std::span<const std::uint8_t> body,
+               bool lasting = false);
   // The socket is gone: a packet waiting on it will be answered on the leg's retry.
   void OnSocketGone(net::SockId socket);
 
@@ -117,12 +125,21 @@ class RelayHub {
     bool closing = false;
     int closing_code = 0;
     platform::Reactor::TimerId timer = 0;
+    std::string ticket;  // the ticket it was admitted with
+  };
+  // What an answered challenge grants, first to a Code_Test, then to its connection id.
+  struct Admission {
+    std::uint32_t session = 0;
+    std::string ticket;
+    std::string peer;
+    std::int64_t expires_ms = 0;
   };
 
   Leg* PeerLeg(std::uint32_t id, std::string_view peer);
   Leg* OtherLeg(const Leg& leg);
-  bool Verified(std::uint32_t session, std::string_view peer) const;
-  void Verify(std::uint32_t session, std::string_view peer);
+  // An admission still good: unexpired, and its ticket still the session's.
+  bool Valid(const Admission& admission) const;
+  void DropExpiredAdmissions();
   std::uint32_t NewConnectionId();
   void Answer(net::SockId socket, std::uint32_t command, std::uint32_t connection_id,
               std::span<const std::uint8_t> payload = {});
@@ -130,9 +147,10 @@ class RelayHub {
   void Touch(Leg& leg);
 
   void OnErrorReport(net::SockId socket, std::string_view peer, const net::TransportPacket& p);
-  void OnTest(net::SockId socket, std::string_view peer);
+  void OnTest(net::SockId socket, const std::string& origin);
   void OnConnect(net::SockId socket, std::string_view peer, const net::TransportPacket& p);
-  void OnChallenge(net::SockId socket, std::string_view peer, const net::TransportPacket& p);
+  void OnChallenge(net::SockId socket, std::string_view peer, const std::string& origin,
+                   const net::TransportPacket& p);
   void OnData(net::SockId socket, Leg& leg, const net::TransportPacket& p);
   // Passes what the two legs' waiting packets allow.
   void Advance(Leg& leg);
@@ -154,9 +172,14 @@ class RelayHub {
   const LogSink log_;
   std::map<std::uint32_t, Leg> legs_;                          // by connection id
   std::map<std::uint32_t, std::vector<std::uint32_t>> pairs_;  // session -> its leg ids
-  std::set<std::pair<std::uint32_t, std::string>> verified_;
-  std::deque<std::pair<std::uint32_t, std::string>> verified_order_;  // oldest first
-  std::map<std::string, std::size_t> verified_peers_;                 // peer -> admissions it holds
+  const platform::MonotonicClock& clock_;
+  // Answered challenges by origin (a frame socket, or the address for tunnel requests), and the
+  // connection ids handed out under them that have not connected yet.
+  std::unordered_map<std::string, Admission> answered_;
+  std::unordered_map<std::uint32_t, Admission> issued_;
+  // (expiry, key), oldest first; an entry whose admission was replaced or used is skipped.
+  std::deque<std::pair<std::int64_t, std::string>> answered_order_;
+  std::deque<std::pair<std::int64_t, std::uint32_t>> issued_order_;
 };
 
 }  // namespace kx::relay

@@ -46,7 +46,7 @@ RelayServer::RelayServer(net::SocketRegistry& registry, platform::Reactor& react
       log_(log),
       config_(std::move(config)),
       chains_(clock, random),
-      hub_(reactor, *this, random, tickets, std::move(log)) {}
+      hub_(reactor, clock, *this, random, tickets, std::move(log)) {}
 
 RelayServer::~RelayServer() {
   hub_.Clear();
@@ -90,12 +90,12 @@ net::SocketCallbacks RelayServer::Callbacks() {
 void RelayServer::OnFrame(const net::FrameEvent& event) {
   net::TSock* socket = registry_.FindSock(event.socket);
   if (socket == nullptr || !event.has_data) return;
-  if (dynamic_cast<net::tunnel::tHttpServerSock*>(socket) != nullptr &&
-      IsRpcTarget(event.request_line)) {
+  const bool http = dynamic_cast<net::tunnel::tHttpServerSock*>(socket) != nullptr;
+  if (http && IsRpcTarget(event.request_line)) {
     OnRpcRequest(*socket, event);
     return;
   }
-  hub_.OnFrame(event.socket, socket->GetAddressText(false), event.body);
+  hub_.OnFrame(event.socket, socket->GetAddressText(false), event.body, !http);
 }
 
 void RelayServer::OnRpcRequest(net::TSock& socket, const net::FrameEvent& event) {

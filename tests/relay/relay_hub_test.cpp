@@ -114,8 +114,8 @@ class RelayHubTest : public ::testing::Test {
   net::tAuthTicketStore tickets_;
   ScriptedLinks links_;
   std::vector<std::string> log_;
-  RelayHub hub_{reactor_, links_, random_, tickets_,
-                [this](std::string_view line) { log_.emplace_back(line); }};
+  RelayHub hub_{reactor_, clock_,   links_,
+                random_,  tickets_, [this](std::string_view line) { log_.emplace_back(line); }};
   net::SockId next_socket_ = 1;
   Bytes decoded_keep_;
 };
@@ -136,6 +136,41 @@ TEST_F(RelayHubTest, AnswersOnlyTheRegisteredChallengeAndAdmitsOnlyItsPeers) {
   EXPECT_TRUE(links_.closed.count(wrong));
   // Without a passed challenge there is no connection id.
   EXPECT_EQ(ErrorCode(Ask(stranger, Packet(cmd::kTest, 0))), 893);
+}
+
+TEST_F(RelayHubTest, EachAnsweredChallengeAdmitsOneConnectionWhileItsTicketHolds) {
+  const Bytes challenge = Packet(cmd::kChallenge, kSession, Text("challenge-a"));
+  // A frame socket: only the socket that answered the challenge gets a connection id.
+  hub_.OnFrame(100, "10.0.0.1", challenge, true);
+  hub_.OnFrame(101, "10.0.0.1", Packet(cmd::kTest, 0), true);
+  EXPECT_EQ(ErrorCode(links_.sent[101]), 893);
+  hub_.OnFrame(100, "10.0.0.1", Packet(cmd::kTest, 0), true);
+  ASSERT_EQ(links_.sent[100].size(), 2u);
+  EXPECT_EQ(net::DecodePacket(links_.sent[100][1]).packet.command, cmd::kTest);
+
+  // Tunnel requests: one connection id per answered challenge, so a neighbour behind the same
+  // address gets none.
+  const Leg a = Admitted("10.0.0.5");
+  EXPECT_NE(a.id, 0u);
+  EXPECT_EQ(ErrorCode(Ask(Leg{"10.0.0.5"}, Packet(cmd::kTest, 0))), 893);
+  // A new ticket revokes every admission made with the old one.
+  const Leg b = Admitted("10.0.0.6");
+  EXPECT_EQ(Connect(b), cmd::kConnectWait);
+  const Leg late = Admitted("10.0.0.7");
+  tickets_.Add("4711;challenge-new;response-new");
+  EXPECT_EQ(Connect(a), 0u);  // admitted with the old ticket
+  EXPECT_EQ(ErrorCode(links_.sent[next_socket_ - 1]), 893);
+  EXPECT_EQ(Connect(b), 0u);  // waiting under the old ticket
+  EXPECT_EQ(ErrorCode(links_.sent[next_socket_ - 1]), 893);
+  EXPECT_EQ(Connect(late), 0u);
+  EXPECT_EQ(hub_.LegCount(), 0u);
+
+  // An admission unused for its lifetime is gone too.
+  const Leg slow = Admitted("10.0.0.8", kSession, "challenge-new");
+  clock_.Advance(RelayHub::kAdmissionLife + std::chrono::milliseconds(1));
+  EXPECT_EQ(Connect(slow), 0u);
+  const Leg quick = Admitted("10.0.0.9", kSession, "challenge-new");
+  EXPECT_EQ(Connect(quick), cmd::kConnectWait);
 }
 
 TEST_F(RelayHubTest, ConnectionIdsAreRandomNonZeroAndDistinct) {
