@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,9 +14,9 @@
 #include "net/socket_registry.h"
 #include "net/transport/listener_transport.h"
 #include "net/tunnel/chain_table.h"
+#include "platform/testing/fake_random.h"
 #include "support/net_fixture.h"
 #include "support/raw_peer.h"
-#include "platform/testing/fake_random.h"
 
 namespace kx::net {
 namespace {
@@ -486,6 +487,38 @@ TEST_F(ListenerTransportLoopbackTest, ScriptedPeerExchangesDataPackets) {
   EXPECT_EQ(exchange(command::kDataBase + 3, id, Bytes("again")),
             std::make_tuple(command::kDataBase + 3, id, std::string("re:cycle 3")));
   EXPECT_EQ(received_.size(), 3u);
+}
+
+TEST_F(ListenerTransportLoopbackTest, AFloodFromOneAddressIsTurnedAwayWhileThePeerIsServed) {
+  tListenerTransport::Config config;
+  config.listen_address = "127.0.0.1";
+  config.session_number = kSession;
+  config.ports.push_back(tListenerTransport::TcpPort(0));
+  tListenerTransport listener(registry_, random_, tickets_, nullptr, nullptr, config);
+  ASSERT_EQ(listener.Start(), 1);
+  const std::uint16_t port = listener.ListeningPorts()[0];
+  const std::size_t share = tListenerTransport::kUnprovenLimits.per_source;
+  std::vector<std::unique_ptr<test::RawPeer>> flood;
+  for (std::size_t i = 0; i < share + 5; ++i) {
+    flood.push_back(std::make_unique<test::RawPeer>(port, "127.0.0.2"));
+  }
+  const auto closed = [&flood] {
+    return std::count_if(flood.begin(), flood.end(), [](auto& peer) { return peer->SeesClose(0); });
+  };
+  ASSERT_TRUE(RunUntil([&] { return closed() == 5; }));
+
+  // The real peer answers the challenge and is served; the flood's sockets fail at the deadline.
+  test::RawPeer peer(port);
+  const auto challenge = EncodePacket(command::kChallenge, kSession, Bytes("the-challenge"));
+  ASSERT_TRUE(peer.Send(test::Frame(std::string(challenge.begin(), challenge.end()))));
+  std::string answer;
+  ASSERT_TRUE(RunUntil([&] {
+    answer += peer.Receive(0);
+    return answer.find("the-response") != std::string::npos;
+  }));
+  AdvanceClock(tListenerTransport::kUnprovenLimits.deadline, std::chrono::milliseconds(1000));
+  ASSERT_TRUE(RunUntil([&] { return closed() == static_cast<std::ptrdiff_t>(flood.size()); }));
+  EXPECT_FALSE(peer.SeesClose(0));
 }
 
 // The HTTP port with the tunnel's server sockets: one request per connection, raw POST bodies.

@@ -64,6 +64,7 @@ int tListenerTransport::Start() {
     auto& listener = Registry().Create<TListenSock>(port.port, port.server_class,
                                                     std::string_view(config_.listen_address));
     listener.SetCallbacks(Callbacks());
+    listener.SetUnprovenLimits(kUnprovenLimits);
     if (listener.Listen() != 0) {
       Registry().Free(listener.Id());
       continue;
@@ -188,6 +189,14 @@ void tListenerTransport::HandleFrame(const FrameEvent& event) {
   Answer(event.socket, command::kNotUnderstood, packet.command);
 }
 
+void tListenerTransport::Prove(const TSock& socket) {
+  const auto* accepted = dynamic_cast<const TServerSock*>(&socket);
+  if (accepted == nullptr) return;
+  if (auto* listener = Registry().Find<TListenSock>(accepted->ListenerId())) {
+    listener->Prove(socket.Id());
+  }
+}
+
 void tListenerTransport::OnNotAPacket(TSock& socket, const FrameEvent& event) {
   RaiseEvent(ListenerEvent::kNotAPacket, 0,
              socket.GetAddressText(false) + "  Question:" + std::string(event.request_line));
@@ -254,6 +263,7 @@ void tListenerTransport::OnConnect(TSock& socket, const TransportPacket& packet)
     SendError(socket.Id(), id, CodeNumber(TransportError::kRefused));
     return;
   }
+  Prove(socket);
   connection->RestartTimer();
   if (connection->Session().Accepts(*connection)) {
     Log("Code_Connect from:\t" + Addresses(socket));
@@ -276,6 +286,7 @@ void tListenerTransport::OnChallenge(TSock& socket, const TransportPacket& packe
     return;
   }
   verified_.insert({session, socket.GetAddressText(false)});
+  Prove(socket);
   const std::string response = tickets_.Response(session);
   Answer(socket.Id(), command::kChallengeAnswer, session,
          {reinterpret_cast<const std::uint8_t*>(response.data()), response.size()});
@@ -309,6 +320,7 @@ void tListenerTransport::OnData(TSock& socket, const TransportPacket& packet) {
     FreeConnection(id);
     return;
   }
+  Prove(socket);
   RaiseEvent(ListenerEvent::kDataReceived, static_cast<std::int64_t>(packet.payload.size()));
   connection->SetSequence(static_cast<std::uint32_t>(number));
   connection->SetLastSocket(socket.Id());

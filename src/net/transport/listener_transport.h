@@ -11,12 +11,16 @@
 // such a peer, otherwise it is treated as naming no connection. Connection ids are random,
 // non-zero and unused.
 //
+// Unproven peers: each port takes at most kUnprovenLimits of connections whose peer has not
+// yet answered the challenge or carried its connection's packet (listen_sock.h).
+//
 // Events: ListenerEvent (listener_event.h) names them and the value and text each carries.
 //
 // Ownership: the transport owns its listening sockets and frees them, with every socket they
 // accepted, when it is destroyed. The registry, the random source and the ticket store must
 // outlive it. Threads: loop thread only.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -39,6 +43,8 @@ class tListenerTransport final : public tTransport {
  public:
   using EventHandler =
       std::function<void(ListenerEvent event, std::int64_t value, std::string_view text)>;
+  // One peer makes one or two connections at a time; a tunnelled one a request each.
+  static constexpr UnprovenLimits kUnprovenLimits{256, 32, std::chrono::milliseconds(20000)};
   struct Port {
     std::uint16_t port = 0;  // 0: the system chooses
     tConnection::Type type = tConnection::Type::kTcp;
@@ -101,6 +107,8 @@ class tListenerTransport final : public tTransport {
   // kSocketFailed with the socket's peer (or "??.??.??.??" when it is gone).
   void RaiseSocketFailure(SockId socket, std::uint32_t connection_id, int code) const;
 
+  // The socket's peer belongs to the session: it leaves its listener's unproven count.
+  void Prove(const TSock& socket);
   void OnNotAPacket(TSock& socket, const FrameEvent& event);
   void OnErrorReport(TSock& socket, const TransportPacket& packet);
   void OnTest(TSock& socket);
