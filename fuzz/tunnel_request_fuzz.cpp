@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (scan.head.header_bytes > kMaxHeaderBytes) std::abort();
   const std::size_t available = size - scan.head.header_bytes;
   const std::size_t body = scan.head.body_bytes < available ? scan.head.body_bytes : available;
-  const TunnelAction action =
-      ServeTunnelRequest(chains, scan.head, bytes.subspan(scan.head.header_bytes, body));
+  const TunnelAction action = ServeTunnelRequest(
+      chains, scan.head, bytes.subspan(scan.head.header_bytes, body), "10.0.0.1");
   if (action.get_only && action.packet.size() > ChainTable::kMaxPacketBytes) std::abort();
   if (chains.Count() > ChainTable::kMaxChains) std::abort();
   return 0;

@@ -63,16 +63,16 @@ TEST(RequestHeadTest, RefusesHostileHeadersFromTheHeaderAlone) {
 
 class TunnelRequestTest : public ::testing::Test {
  protected:
-  TunnelAction Get(const std::string& url) {
+  TunnelAction Get(const std::string& url, std::string_view source = "10.0.0.1") {
     RequestHead head;
     head.method = "GET";
     head.request_line = url + " HTTP/1.1";
-    return ServeTunnelRequest(chains_, head, {});
+    return ServeTunnelRequest(chains_, head, {}, source);
   }
 
   // The reply number of a middle part, or -1.
-  std::int64_t PartNumber(const std::string& url) {
-    const TunnelAction action = Get(url);
+  std::int64_t PartNumber(const std::string& url, std::string_view source = "10.0.0.1") {
+    const TunnelAction action = Get(url, source);
     if (action.kind != TunnelAction::Kind::kReply || !action.reply.starts_with("<HTML>CT=")) {
       return -1;
     }
@@ -157,7 +157,7 @@ TEST_F(TunnelRequestTest, OtherRequestsDeliverTheirBody) {
   head.method = "POST";
   head.request_line = "/cgi-bin/QTBOa.pl?999=AAAA. HTTP/1.1";
   const std::string body = "QTTP raw body";
-  const TunnelAction action = ServeTunnelRequest(chains_, head, Bytes(body));
+  const TunnelAction action = ServeTunnelRequest(chains_, head, Bytes(body), "10.0.0.1");
   ASSERT_EQ(action.kind, TunnelAction::Kind::kDeliver);
   EXPECT_FALSE(action.get_only);
   EXPECT_EQ(action.packet, body);
@@ -183,9 +183,29 @@ TEST_F(TunnelRequestTest, ChainIdsAreRandomBoundedAndExpire) {
   EXPECT_GT(PartNumber(Url('O', "b.pl?", fresh, "AAAA")), fresh);
 
   for (std::size_t i = 0; i < ChainTable::kMaxChains + 10; ++i) {
-    PartNumber(Url('O', "b.pl?", 999, "AAAA"));
+    PartNumber(Url('O', "b.pl?", 999, "AAAA"), "10.1.0." + std::to_string(i % 64));
   }
   EXPECT_EQ(chains_.Count(), ChainTable::kMaxChains);
+}
+
+TEST_F(TunnelRequestTest, ChainsAreEachSourcesOwnAndWrongPartsRevealNothing) {
+  const std::int64_t mine = PartNumber(Url('O', "b.pl?", 999, "AAAA"));
+  ASSERT_GT(mine, 0);
+  // Another address finds no chain under the number, nor with a guessed part count.
+  EXPECT_EQ(Get(Url('O', "b.pl?", mine, "AAAA"), "10.0.0.2").reply, "7");
+  EXPECT_EQ(Get(Url('O', "b.pl?", mine + 5, "AAAA")).reply, "7");
+  // The owner goes on as if nothing happened, a repeat included.
+  const std::int64_t next = PartNumber(Url('O', "b.pl?", mine, "AAAA"));
+  EXPECT_EQ(next, mine + 1);
+  EXPECT_EQ(PartNumber(Url('P', "b.pl?", mine, "AAAA")), next);
+  EXPECT_EQ(Get(Url('O', "b.pl?", mine - 1, "AAAA")).reply, "7");
+
+  // A flood of new chains from one address evicts only that address's own chains.
+  for (std::size_t i = 0; i < ChainTable::kMaxChains; ++i) {
+    PartNumber(Url('O', "b.pl?", 999, "AAAA"), "10.9.9.9");
+  }
+  EXPECT_EQ(chains_.Count(), ChainTable::kMaxChainsPerSource + 1);
+  EXPECT_EQ(PartNumber(Url('O', "b.pl?", next, "AAAA")), next + 1);
 }
 
 TEST_F(TunnelRequestTest, AChainBeyondThePacketLimitIsDroppedAndRefused) {

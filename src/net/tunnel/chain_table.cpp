@@ -9,20 +9,27 @@ ChainTable::ChainTable(const platform::MonotonicClock& clock, platform::SecureRa
 
 ChainTable::~ChainTable() = default;
 
-tChain* ChainTable::FindOrCreate(std::int64_t number) {
+tChain* ChainTable::FindOrCreate(std::int64_t number, std::string_view source) {
   const std::int64_t now = clock_.MonotonicMs();
   if (number == kNewChain) {
     while (!chains_.empty() && now - chains_.front().last_use_ms > kExpiryMs) {
       chains_.pop_front();
     }
-    if (chains_.size() >= kMaxChains) chains_.pop_front();
-    chains_.push_back(tChain{FreshId(), 0, now, {}});
+    const auto own = [source](const tChain& chain) { return chain.source == source; };
+    if (static_cast<std::size_t>(std::count_if(chains_.begin(), chains_.end(), own)) >=
+        kMaxChainsPerSource) {
+      chains_.erase(std::find_if(chains_.begin(), chains_.end(), own));
+    } else if (chains_.size() >= kMaxChains) {
+      chains_.pop_front();
+    }
+    chains_.push_back(tChain{FreshId(), 0, now, {}, std::string(source)});
     return &chains_.back();
   }
   if (number < 0) return nullptr;
   const std::int64_t id = number / 1000;
-  const auto it = std::find_if(chains_.rbegin(), chains_.rend(),
-                               [id](const tChain& chain) { return chain.id == id; });
+  const auto it = std::find_if(chains_.rbegin(), chains_.rend(), [id, source](const tChain& c) {
+    return c.id == id && c.source == source;
+  });
   return it == chains_.rend() ? nullptr : &*it;
 }
 
@@ -40,6 +47,8 @@ std::optional<std::int64_t> ChainTable::Append(tChain& chain, std::int64_t numbe
     }
     chain.text += data;
     ++chain.lfd;
+  } else if (part + 1 != chain.lfd) {
+    return std::nullopt;
   }
   chain.last_use_ms = clock_.MonotonicMs();
   chains_.splice(chains_.end(), chains_, it);

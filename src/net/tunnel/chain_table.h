@@ -9,8 +9,13 @@
 // Limits, because the parts come from anyone who reaches the HTTP port:
 // - Chain ids are drawn at random from 1..kMaxChainId and never repeat a live one, so a peer
 //   cannot add parts to another peer's packet by counting.
-// - At most kMaxChains chains live at once. Making a chain first drops those unused for more
-//   than kExpiryMs, then, when still full, the least recently used one.
+// - A chain belongs to the source address that made it; parts from anywhere else find no
+//   chain, and a part count other than the next or a repeat of the last reveals nothing
+//   either, so a stranger cannot tell live chains from dead ones.
+// - At most kMaxChains chains live at once, and kMaxChainsPerSource of one source. Making a
+//   chain first drops those unused for more than kExpiryMs, then, when the source holds its
+//   share, that source's least recently used one, else, when the table is full, the least
+//   recently used one of all.
 // - A chain holds at most kMaxTextChars characters (the text of kMaxPacketBytes bytes) and at
 //   most kMaxParts parts; a part beyond either drops the chain and is refused.
 // Chains are never listed to peers.
@@ -37,6 +42,7 @@ class ChainTable {
   static constexpr std::int32_t kMaxChainId = 999900;
   static constexpr std::int64_t kExpiryMs = 100000;
   static constexpr std::size_t kMaxChains = 256;
+  static constexpr std::size_t kMaxChainsPerSource = 8;
   static constexpr std::size_t kMaxPacketBytes = 0xfff0;
   static constexpr std::size_t kMaxTextChars = (kMaxPacketBytes + 2) / 3 * 4 + 1;
   static constexpr std::int32_t kMaxParts = 998;
@@ -48,12 +54,15 @@ class ChainTable {
   ChainTable& operator=(const ChainTable&) = delete;
 
   // kNewChain makes a chain (see the limits above); any other number finds the chain with id
-  // number / 1000. nullptr when there is none. Valid until the next call that changes the table.
-  tChain* FindOrCreate(std::int64_t number);
+  // number / 1000 that source made. nullptr when there is none. Valid until the next call that
+  // changes the table.
+  tChain* FindOrCreate(std::int64_t number, std::string_view source);
 
   // Appends data (already unshifted by the caller's letter) when number % 1000 equals the
   // chain's part count (999 counting as 0), marks the chain used and returns the number the
-  // client names next. Nothing when a limit is passed; the chain is then gone.
+  // client names next; a repeat of the last part appended gets the same number without being
+  // appended. Nothing when a limit is passed (the chain is then gone) or for any other part
+  // count, which is answered as if the chain did not exist.
   std::optional<std::int64_t> Append(tChain& chain, std::int64_t number, std::string_view data);
 
   std::size_t Count() const { return chains_.size(); }
@@ -73,6 +82,7 @@ struct tChain {
   std::int32_t lfd = 0;  // parts appended
   std::int64_t last_use_ms = 0;
   std::string text;
+  std::string source;  // the address that made it
 };
 
 }  // namespace kx::net::tunnel

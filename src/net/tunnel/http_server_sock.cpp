@@ -66,7 +66,7 @@ void tHttpServerSock::Received(std::span<const std::uint8_t> bytes) {
   const RequestHead& head = scan.head;
   const auto body =
       std::span<const std::uint8_t>(buffer_).subspan(head.header_bytes, head.body_bytes);
-  TunnelAction action = ServeTunnelRequest(chains_, head, body);
+  TunnelAction action = ServeTunnelRequest(chains_, head, body, GetAddressText(false));
   std::vector<std::uint8_t>().swap(buffer_);
   Reader().SetConnected();
   if (action.kind == TunnelAction::Kind::kReply) {

@@ -31,7 +31,7 @@ TunnelAction DeliverGetOnly(std::string packet) {
   return action;
 }
 
-TunnelAction ServeGetOnly(ChainTable& chains, std::string_view line) {
+TunnelAction ServeGetOnly(ChainTable& chains, std::string_view line, std::string_view source) {
   if (line.size() < kNumberAt) return Reply(kReplyMalformed);
   const char letter = line[kLetterAt];
   if (letter < kFirstLetter || letter > kLastLetter) return Reply(kReplyMalformed);
@@ -55,7 +55,7 @@ TunnelAction ServeGetOnly(ChainTable& chains, std::string_view line) {
     if (!packet) return Reply(kReplyMalformed);
     return DeliverGetOnly(std::move(*packet));
   }
-  tChain* chain = chains.FindOrCreate(number);
+  tChain* chain = chains.FindOrCreate(number, source);
   if (chain == nullptr) return Reply(kReplyNoChain);
   const auto next = chains.Append(*chain, number, data);
   if (!next) return Reply(kReplyNoChain);
@@ -68,9 +68,9 @@ TunnelAction ServeGetOnly(ChainTable& chains, std::string_view line) {
 }  // namespace
 
 TunnelAction ServeTunnelRequest(ChainTable& chains, const RequestHead& head,
-                                std::span<const std::uint8_t> body) {
+                                std::span<const std::uint8_t> body, std::string_view source) {
   if (head.method == "GET" && head.request_line.starts_with(kTunnelPrefix)) {
-    return ServeGetOnly(chains, head.request_line);
+    return ServeGetOnly(chains, head.request_line, source);
   }
   TunnelAction action;
   action.kind = TunnelAction::Kind::kDeliver;

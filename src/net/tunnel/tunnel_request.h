@@ -8,7 +8,8 @@
 //             "b.pl?" a middle part: answered "<HTML>CT=" + next number + "</HTML>";
 //             any other name is answered "6".
 //     number  1 to 9 decimal digits, then "=", else "6". 999 starts a packet; any other
-//             number names a chain (chain_table.h). No such chain: "7".
+//             number names a chain of the same source (chain_table.h). No such chain, or a
+//             part count that is neither the next nor a repeat of the last: "7".
 //     data    the characters after "=" as far as they belong to the alphabet, unshifted by the
 //             letter. A packet whose text does not decode, or decodes to more than
 //             ChainTable::kMaxPacketBytes, is answered "6" (alone) or "7" (a chain, which a
@@ -41,7 +42,8 @@ inline constexpr std::string_view kTunnelPrefix = "/cgi-bin/QTB";
 inline constexpr std::string_view kReplyMalformed = "6";
 inline constexpr std::string_view kReplyNoChain = "7";
 
+// source: the peer's address, whose chains the request may use.
 TunnelAction ServeTunnelRequest(ChainTable& chains, const RequestHead& head,
-                                std::span<const std::uint8_t> body);
+                                std::span<const std::uint8_t> body, std::string_view source);
 
 }  // namespace kx::net::tunnel
