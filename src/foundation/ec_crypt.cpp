@@ -1,5 +1,6 @@
 #include "foundation/ec_crypt.h"
 
+#include <stdexcept>
 #include <vector>
 
 #include "foundation/ec_number_text.h"
@@ -48,8 +49,19 @@ std::string EcRandomText(const EcRandomFill& random) {
 
 std::optional<std::string> EcEncrypt(std::string_view publicKey, std::string_view plain,
                                      const EcRandomFill& random) {
+  if (!EcIsPublicKey(publicKey)) return std::nullopt;
+  return EcEncryptToCheckedKey(publicKey, plain, random);
+}
+
+bool EcIsPublicKey(std::string_view publicKey) {
   const auto pub = ec::ReadNumberText(publicKey);
-  if (!pub || !ec::IsGroupPoint(*pub)) return std::nullopt;
+  return pub && ec::IsGroupPoint(*pub);
+}
+
+std::string EcEncryptToCheckedKey(std::string_view publicKey, std::string_view plain,
+                                  const EcRandomFill& random) {
+  const auto pub = ec::ReadNumberText(publicKey);
+  if (!pub) throw std::invalid_argument("public key is not a number text");
   // A group point of prime order n and 0 < k < n never give O, so s is never 0.
   const auto encoded = ec::EncodeSecret(*pub, RandomSessionSecret(random));
   std::string bytes(plain);

@@ -42,6 +42,16 @@ std::string EcRandomText(const EcRandomFill& random);
 std::optional<std::string> EcEncrypt(std::string_view publicKey, std::string_view plain,
                                      const EcRandomFill& random);
 
+// Whether publicKey is the text of a point of the base point's subgroup other than O: the
+// check EcEncrypt makes on every call, one scalar multiplication.
+bool EcIsPublicKey(std::string_view publicKey);
+
+// EcEncrypt for a key that EcIsPublicKey has accepted, without checking it again: for callers
+// that encrypt to the same few keys over and over. Throws std::invalid_argument when the text
+// is not even a number text.
+std::string EcEncryptToCheckedKey(std::string_view publicKey, std::string_view plain,
+                                  const EcRandomFill& random);
+
 // The plain text of cipherText, or "" on any failure: a private key or m that is not a number
 // text, no "_", a hex part that is empty, of odd length or not hex, an m that is not a point of
 // the base point's subgroup other than O, or a private key that makes the secret 0. Never throws

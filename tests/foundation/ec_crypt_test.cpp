@@ -162,6 +162,7 @@ TEST(EcEncrypt, RejectsPublicKeysThatAreNoGroupPoints) {
   for (const auto& key : cases) {
     SCOPED_TRACE(key);
     EXPECT_FALSE(EcEncrypt(key, "plain", SeededFill(1)));
+    EXPECT_FALSE(EcIsPublicKey(key));
   }
 }
 

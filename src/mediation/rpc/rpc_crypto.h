@@ -4,12 +4,17 @@
 // the private key, and the random number of each call record.
 //
 // Randomness always comes from the SecureRandom given (getrandom in the programs). Every
-// EcEncrypt draws a fresh secret. Safe to use from several threads when the SecureRandom is.
+// EcEncrypt draws a fresh secret. A public key is checked for the curve's group once, the
+// first time it is used, not on every call: the keys are the deployment's few fixed ones.
+// Safe to use from several threads when the SecureRandom is.
 
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/secure_random.h"
 
@@ -33,8 +38,18 @@ class RpcCrypto {
   // 0 .. 2^31 - 2, for call records.
   std::int32_t RecordRandom() { return static_cast<std::int32_t>(random_.Below(0x7FFFFFFF)); }
 
+  // Group checks of public keys made so far.
+  std::size_t KeyChecks() const;
+
  private:
+  static constexpr std::size_t kMaxCheckedKeys = 16;
+
+  bool Usable(std::string_view public_key);
+
   platform::SecureRandom& random_;
+  mutable std::mutex mutex_;
+  std::unordered_set<std::string> checked_keys_;  // passed the group check
+  std::size_t key_checks_ = 0;
 };
 
 }  // namespace kx::mediation
