@@ -31,6 +31,7 @@
 #include "platform/stop_signals.h"
 #include "platform/system_clock.h"
 #include "platform/system_random.h"
+#include "relay/log_throttle.h"
 #include "relay/mediation_session_check.h"
 #include "relay/relay_rpc.h"
 #include "relay/relay_server.h"
@@ -99,8 +100,11 @@ int Serve(const Options& options) {
   // Before any thread starts, so that no worker is ever interrupted by them.
   const platform::StopSignals stop_signals;
 
-  const auto log = [](std::string_view line) { std::cerr << "kx-relay: " << line << '\n'; };
   platform::SystemClock clock;
+  // What strangers cause must not flood the log.
+  relay::LogThrottle throttle(
+      clock, [](std::string_view line) { std::cerr << "kx-relay: " << line << '\n'; });
+  const auto log = [&throttle](std::string_view line) { throttle(line); };
   platform::SystemRandom random;
   platform::Reactor reactor(clock);
 
