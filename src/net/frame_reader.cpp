@@ -9,7 +9,7 @@ namespace kx::net {
 
 namespace {
 constexpr std::size_t kGrowStep = 8192;
-}
+}  // namespace
 
 FrameReader::Result FrameReader::Feed(std::span<const std::uint8_t> bytes) {
   if (error_ != 0) return Result{Status::kFailed, 0, 0, error_};
@@ -72,7 +72,11 @@ bool FrameReader::BeginSend() {
 }
 
 void FrameReader::EndSend() {
-  if (state_ == SockState::kSending) state_ = SockState::kIdle;
+  if (state_ != SockState::kSending) return;
+  state_ = SockState::kIdle;
+  // A large frame's buffer goes back once it is answered, so a long session that once carried
+  // a big frame does not keep its size for good.
+  if (buffer_.capacity() > kKeptCapacity) std::vector<std::uint8_t>().swap(buffer_);
 }
 
 FrameReader::Result FrameReader::Fail(int error, std::size_t consumed, std::size_t junk) {

@@ -17,7 +17,8 @@
 // - After a failure every call reports the same failure and takes nothing.
 //
 // Memory. The buffer grows in 8192-byte steps with the bytes that really arrived, never to the
-// size a length field announces, and never beyond 131072 bytes; it is reused for every frame.
+// size a length field announces, and never beyond 131072 bytes. It is reused for the next
+// frame up to kKeptCapacity; a larger one is given back once the frame is answered.
 //
 // Threads. One reader belongs to one socket and is used on that socket's thread only.
 
@@ -32,6 +33,8 @@ namespace kx::net {
 
 class FrameReader {
  public:
+  static constexpr std::size_t kKeptCapacity = 16384;
+
   enum class Status {
     kNeedMore,  // everything was taken; no frame is complete yet
     kFrame,     // a frame is complete: Body() holds it

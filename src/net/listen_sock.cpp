@@ -60,6 +60,7 @@ int TListenSock::Listen() {
 void TListenSock::CloseAllExcept(SockId keep) {
   const std::vector<SockId> accepted = std::move(accepted_);
   accepted_.clear();
+  accepted_at_.clear();
   for (const SockId id : accepted) {
     if (id != keep) Registry().Free(id);
   }
@@ -80,7 +81,15 @@ void TListenSock::Close() {
 }
 
 void TListenSock::Forget(SockId id) {
-  std::erase(accepted_, id);
+  // A swap with the last entry, so that a socket closing costs the same however many are open.
+  const auto at = accepted_at_.find(id);
+  if (at != accepted_at_.end()) {
+    const SockId last = accepted_.back();
+    accepted_[at->second] = last;
+    accepted_at_[last] = at->second;
+    accepted_.pop_back();
+    accepted_at_.erase(id);
+  }
   Unprove(id);
 }
 
@@ -133,6 +142,7 @@ void TListenSock::AcceptPending() {
     TServerSock& accepted = *made;
     Registry().Adopt(std::move(made));
     accepted.SetCallbacks(Callbacks());
+    accepted_at_[accepted.Id()] = accepted_.size();
     accepted_.push_back(accepted.Id());
     unproven_.emplace(accepted.Id(), source);
     ++unproven_counts_[source];

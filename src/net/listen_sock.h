@@ -73,6 +73,7 @@ class TListenSock final : public TSock {
   // Frees every accepted socket except keep, without callbacks, and empties the list.
   void CloseAllExcept(SockId keep);
 
+  // In the order accepted, as long as none was freed; freeing moves the last in its place.
   const std::vector<SockId>& Accepted() const { return accepted_; }
 
   // Applies to connections accepted from now on.
@@ -103,6 +104,7 @@ class TListenSock final : public TSock {
   const std::uint32_t listen_address_;
   const ServerSockFactory server_class_;
   std::vector<SockId> accepted_;
+  std::unordered_map<SockId, std::size_t> accepted_at_;  // id -> its index in accepted_
   platform::Reactor::TimerId resume_timer_ = 0;
   UnprovenLimits limits_;
   std::unordered_map<SockId, std::uint32_t> unproven_;              // socket -> source address

@@ -211,6 +211,8 @@ void TSock::Flush() {
   }
   out_.clear();
   out_pos_ = 0;
+  // What a large answer needed is given back; small ones keep reusing the buffer.
+  if (out_.capacity() > FrameReader::kKeptCapacity) std::vector<std::uint8_t>().swap(out_);
   SetWantWrite(false);
   if (answer_queued_) {
     answer_queued_ = false;

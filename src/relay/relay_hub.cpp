@@ -24,6 +24,7 @@ void RelayHub::Clear() {
   for (auto& [id, leg] : legs_) reactor_.CancelTimer(leg.timer);
   legs_.clear();
   pairs_.clear();
+  waiting_on_.clear();
 }
 
 void RelayHub::OnFrame(net::SockId socket, std::string_view peer,
@@ -79,9 +80,29 @@ void RelayHub::OnFrame(net::SockId socket, std::string_view peer,
 }
 
 void RelayHub::OnSocketGone(net::SockId socket) {
-  for (auto& [id, leg] : legs_) {
-    if (leg.waiting_socket == socket) leg.waiting_socket = 0;
-  }
+  // Every closed socket comes here (a tunnel leg closes one per packet): one look-up, not a
+  // walk over all legs.
+  const auto it = waiting_on_.find(socket);
+  if (it == waiting_on_.end()) return;
+  if (Leg* leg = FindLeg(it->second)) leg->waiting_socket = 0;
+  waiting_on_.erase(it);
+}
+
+RelayHub::Leg* RelayHub::FindLeg(std::uint32_t id) {
+  const auto it = legs_.find(id);
+  return it == legs_.end() ? nullptr : &it->second;
+}
+
+void RelayHub::WaitOn(Leg& leg, net::SockId socket) {
+  StopWaiting(leg);
+  leg.waiting_socket = socket;
+  if (socket != 0) waiting_on_[socket] = leg.id;
+}
+
+net::SockId RelayHub::StopWaiting(Leg& leg) {
+  const net::SockId socket = std::exchange(leg.waiting_socket, 0);
+  if (socket != 0) waiting_on_.erase(socket);
+  return socket;
 }
 
 RelayHub::Leg* RelayHub::PeerLeg(std::uint32_t id, std::string_view peer) {
@@ -291,12 +312,12 @@ void RelayHub::OnData(net::SockId socket, Leg& leg, const net::TransportPacket& 
   if (leg.waiting && number == leg.waiting_number) {
     // Asked again before the other leg was there (a new tunnel request): answer the newest.
     if (leg.waiting_socket != 0 && leg.waiting_socket != socket) links_.Close(leg.waiting_socket);
-    leg.waiting_socket = socket;
+    WaitOn(leg, socket);
   } else if (!leg.waiting && number == leg.next) {
     leg.waiting = true;
     leg.waiting_number = leg.next++;
     leg.waiting_payload.assign(packet.payload.begin(), packet.payload.end());
-    leg.waiting_socket = socket;
+    WaitOn(leg, socket);
     Advance(leg);
   } else if (!leg.waiting && number + 1 == leg.next && !leg.saved.empty()) {
     links_.Send(socket, leg.saved);
@@ -331,7 +352,7 @@ void RelayHub::Reply(Leg& leg, std::uint32_t number, std::span<const std::uint8_
   leg.waiting = false;
   leg.waiting_payload = {};
   // A lost socket is no loss: the leg repeats its packet and gets the saved answer.
-  const net::SockId socket = std::exchange(leg.waiting_socket, 0);
+  const net::SockId socket = StopWaiting(leg);
   if (socket != 0) links_.Send(socket, leg.saved);
 }
 
@@ -356,7 +377,7 @@ void RelayHub::Notify(Leg& leg, int code) {
   leg.waiting = false;
   leg.waiting_payload = {};
   if (leg.waiting_socket != 0) {
-    SendError(std::exchange(leg.waiting_socket, 0), leg.id, code);
+    SendError(StopWaiting(leg), leg.id, code);
     FreeLeg(leg.id);
     return;
   }
@@ -369,6 +390,7 @@ void RelayHub::Notify(Leg& leg, int code) {
 void RelayHub::FreeLeg(std::uint32_t id) {
   auto it = legs_.find(id);
   if (it == legs_.end()) return;
+  StopWaiting(it->second);
   reactor_.CancelTimer(it->second.timer);
   auto pair = pairs_.find(it->second.session);
   if (pair != pairs_.end()) {

@@ -60,7 +60,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -135,7 +134,11 @@ class RelayHub {
     std::int64_t expires_ms = 0;
   };
 
+  Leg* FindLeg(std::uint32_t id);
   Leg* PeerLeg(std::uint32_t id, std::string_view peer);
+  // The socket the leg's waiting packet is answered on, kept in waiting_on_ as well.
+  void WaitOn(Leg& leg, net::SockId socket);
+  net::SockId StopWaiting(Leg& leg);
   Leg* OtherLeg(const Leg& leg);
   // An admission still good: unexpired, and its ticket still the session's.
   bool Valid(const Admission& admission) const;
@@ -170,8 +173,9 @@ class RelayHub {
   platform::SecureRandom& random_;
   const net::tAuthTicketStore& tickets_;
   const LogSink log_;
-  std::map<std::uint32_t, Leg> legs_;                          // by connection id
-  std::map<std::uint32_t, std::vector<std::uint32_t>> pairs_;  // session -> its leg ids
+  std::unordered_map<std::uint32_t, Leg> legs_;                          // by connection id
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> pairs_;  // session -> leg ids
+  std::unordered_map<net::SockId, std::uint32_t> waiting_on_;  // socket -> leg waiting on it
   const platform::MonotonicClock& clock_;
   // Answered challenges by origin (a frame socket, or the address for tunnel requests), and the
   // connection ids handed out under them that have not connected yet.

@@ -165,6 +165,22 @@ TEST(FrameReaderTest, SendsOnlyAfterADeliveryAndReadsTheNextFrameAfterwards) {
             "two");
 }
 
+TEST(FrameReaderTest, ALargeFramesBufferIsGivenBackOnceAnswered) {
+  FrameReader reader;
+  const std::string big = Frame(std::string(100000, 'b'));
+  ASSERT_EQ(reader.Feed(Bytes(big)).status, FrameReader::Status::kFrame);
+  EXPECT_GE(reader.Capacity(), 100000u);
+  ASSERT_TRUE(reader.BeginSend());
+  reader.EndSend();
+  EXPECT_LE(reader.Capacity(), FrameReader::kKeptCapacity);
+  // Small frames keep their buffer for the next one.
+  const std::string small = Frame(std::string(5000, 's'));
+  ASSERT_EQ(reader.Feed(Bytes(small)).status, FrameReader::Status::kFrame);
+  ASSERT_TRUE(reader.BeginSend());
+  reader.EndSend();
+  EXPECT_GE(reader.Capacity(), 5000u);
+}
+
 TEST(FrameReaderTest, ConnectedClientMaySendFirst) {
   FrameReader reader;
   reader.SetConnected();
