@@ -129,12 +129,17 @@ void RelayHub::DropExpiredAdmissions() {
   const std::int64_t now = clock_.MonotonicMs();
   // Full tables forget their oldest entries, whatever their age.
   while (!answered_order_.empty() &&
-         (answered_order_.front().first < now || answered_.size() >= kMaxAdmissions)) {
-    const auto it = answered_.find(answered_order_.front().second);
-    if (it != answered_.end() && it->second.expires_ms == answered_order_.front().first) {
-      answered_.erase(it);
-    }
+         (answered_order_.front().first < now || answered_count_ >= kMaxAdmissions)) {
+    const auto [expiry, origin] = std::move(answered_order_.front());
     answered_order_.pop_front();
+    const auto it = answered_.find(origin);
+    if (it == answered_.end()) continue;
+    // Entries of one origin expire in the order they were made; one already used is gone.
+    if (it->second.front().expires_ms == expiry) {
+      it->second.pop_front();
+      --answered_count_;
+    }
+    if (it->second.empty()) answered_.erase(it);
   }
   while (!issued_order_.empty() &&
          (issued_order_.front().first < now || issued_.size() >= kMaxAdmissions)) {
@@ -186,17 +191,21 @@ void RelayHub::OnErrorReport(net::SockId socket, std::string_view peer,
 void RelayHub::OnTest(net::SockId socket, const std::string& origin) {
   DropExpiredAdmissions();
   const auto it = answered_.find(origin);
-  if (it == answered_.end() || !Valid(it->second)) {
-    if (it != answered_.end()) answered_.erase(it);
+  std::optional<Admission> admission;
+  while (it != answered_.end() && !it->second.empty() && !admission) {
+    if (Valid(it->second.front())) admission = std::move(it->second.front());
+    it->second.pop_front();
+    --answered_count_;
+  }
+  if (it != answered_.end() && it->second.empty()) answered_.erase(it);
+  if (!admission) {
     SendError(socket, 0, CodeNumber(TransportError::kRefused));
     return;
   }
   // The answered challenge is used up: it admits this one connection.
-  Admission admission = std::move(it->second);
-  answered_.erase(it);
   const std::uint32_t id = NewConnectionId();
-  issued_order_.emplace_back(admission.expires_ms, id);
-  issued_.emplace(id, std::move(admission));
+  issued_order_.emplace_back(admission->expires_ms, id);
+  issued_.emplace(id, std::move(*admission));
   Answer(socket, cmd::kTest, id);
 }
 
@@ -276,7 +285,14 @@ void RelayHub::OnChallenge(net::SockId socket, std::string_view peer, const std:
   }
   DropExpiredAdmissions();
   const std::int64_t expires = clock_.MonotonicMs() + kAdmissionLife.count();
-  answered_[origin] = Admission{session, tickets_.Get(session), std::string(peer), expires};
+  // Several programs behind one address may each answer a challenge before asking for an id.
+  std::deque<Admission>& answered = answered_[origin];
+  if (answered.size() >= kMaxAnsweredPerOrigin) {
+    answered.pop_front();
+    --answered_count_;
+  }
+  answered.push_back(Admission{session, tickets_.Get(session), std::string(peer), expires});
+  ++answered_count_;
   answered_order_.emplace_back(expires, origin);
   links_.Prove(socket);
   const std::string response = tickets_.Response(session);

@@ -21,7 +21,8 @@
 // Admission. The challenge is answered only for a session whose ticket is in the store (the
 // program adds tickets once the mediation service has confirmed them). Each answered
 // challenge admits one connection: on a frame socket the Code_Test that follows on that same
-// socket, on the tunnel (a new request each time) the next Code_Test from the same address.
+// socket, on the tunnel (a new request each time) a Code_Test from the same address, each
+// answered challenge (at most kMaxAnsweredPerOrigin waiting) good for one.
 // That Code_Test gets a connection id which may connect to session n only, and only while the
 // ticket the challenge was answered with is still the session's: a new ticket, or none,
 // revokes every admission made with the old one, as does kAdmissionLife without use. Every
@@ -60,6 +61,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,6 +85,7 @@ class RelayHub {
   static constexpr std::size_t kMaxLegs = 20000;
   static constexpr std::size_t kMaxAdmissions = 40000;
   static constexpr std::chrono::milliseconds kAdmissionLife{90000};
+  static constexpr std::size_t kMaxAnsweredPerOrigin = 8;
 
   using LogSink = std::function<void(std::string_view line)>;
 
@@ -179,7 +182,8 @@ class RelayHub {
   const platform::MonotonicClock& clock_;
   // Answered challenges by origin (a frame socket, or the address for tunnel requests), and the
   // connection ids handed out under them that have not connected yet.
-  std::unordered_map<std::string, Admission> answered_;
+  std::unordered_map<std::string, std::deque<Admission>> answered_;  // oldest first
+  std::size_t answered_count_ = 0;
   std::unordered_map<std::uint32_t, Admission> issued_;
   // (expiry, key), oldest first; an entry whose admission was replaced or used is skipped.
   std::deque<std::pair<std::int64_t, std::string>> answered_order_;

@@ -153,6 +153,12 @@ TEST_F(RelayHubTest, EachAnsweredChallengeAdmitsOneConnectionWhileItsTicketHolds
   const Leg a = Admitted("10.0.0.5");
   EXPECT_NE(a.id, 0u);
   EXPECT_EQ(ErrorCode(Ask(Leg{"10.0.0.5"}, Packet(cmd::kTest, 0))), 893);
+  // Two programs behind one address that both answered get one id each.
+  Ask(Leg{"10.0.0.6"}, challenge);
+  Ask(Leg{"10.0.0.6"}, challenge);
+  EXPECT_EQ(Only(Ask(Leg{"10.0.0.6"}, Packet(cmd::kTest, 0))).packet.command, cmd::kTest);
+  EXPECT_EQ(Only(Ask(Leg{"10.0.0.6"}, Packet(cmd::kTest, 0))).packet.command, cmd::kTest);
+  EXPECT_EQ(ErrorCode(Ask(Leg{"10.0.0.6"}, Packet(cmd::kTest, 0))), 893);
   // A new ticket revokes every admission made with the old one.
   const Leg b = Admitted("10.0.0.6");
   EXPECT_EQ(Connect(b), cmd::kConnectWait);
