@@ -47,6 +47,9 @@ class SessionFactory {
                  LogSink log);
   ~SessionFactory();
 
+  // The live options of the program run, for what follows them.
+  profiles::OptionRegistry& Options() { return options_; }
+
   // A session for the signed-in protocol object; its end goes to the main form through handle,
   // and show_session_ui is the main form's ShowSessionUI. Before it, the profiles are brought up
   // to the sign-in: the standard profile (once), the server's profiles, and the profile the

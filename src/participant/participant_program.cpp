@@ -14,7 +14,7 @@
 #include "net/socket_registry.h"
 #include "net/thread_name_lookup.h"
 #include "net/tunnel/tunnel_values.h"
-#include "participant/live_options.h"
+#include "participant/live/live_options.h"
 #include "participant/mediation_url.h"
 #include "participant/participant_leg.h"
 #include "participant/participant_peer.h"

@@ -11,7 +11,7 @@
 #include "admin/profiles/registered_options.h"
 #include "admin/profiles/session/profile_session_feature.h"
 #include "loopback_fixture.h"
-#include "participant/live_options.h"
+#include "participant/live/live_options.h"
 
 namespace kx::profiles {
 namespace {

@@ -1,4 +1,4 @@
-#include "participant/live_options.h"
+#include "participant/live/live_options.h"
 
 #include <gtest/gtest.h>
 
