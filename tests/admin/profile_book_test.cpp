@@ -115,13 +115,15 @@ TEST_F(ProfileBookTest, ReceivedConfigurationIsAppliedThroughTheWhitelist) {
   book_.BuildStandardProfile();
   CountingListener listener;
   registry_.AddOptionListener("fwbs", listener, 0);
-  const auto changed = book_.ApplyReceived("fwbs:1;fcsb:2;hosi:3;fwbs:1");
+  const auto changed = book_.ApplyReceived("fwbs:1;fcsb:2;hosi:3;fcst:1;fwbs:1");
   EXPECT_EQ(changed, (std::vector<TKXOptionValuePair>{{"fwbs", 1}}));
   EXPECT_EQ(listener.keys.size(), 1u);
   EXPECT_EQ(running_.Get(IntKey::fcsb), 0);
   EXPECT_EQ(log_, (std::vector<std::string>{
                       "Msg_Configuration: option 'fcsb' refused (locked)",
-                      "Msg_Configuration: option 'hosi' refused (not a live option)"}));
+                      "Msg_Configuration: option 'hosi' refused (not a live option)",
+                      "Msg_Configuration: option 'fcst' refused (decided by this side)"}));
+  EXPECT_EQ(running_.Get(IntKey::fcst), 2);
   EXPECT_TRUE(sent_.texts.empty()) << "nothing goes back";
 
   EXPECT_TRUE(book_.ApplyReceived("fwbs:2;\"broken").empty());

@@ -86,13 +86,14 @@ TEST_F(ProfilesLoopback, AProfileAppliedAtTheConsultantChangesTheParticipantsOpt
 
 TEST_F(ProfilesLoopback, AParticipantSendingKeysOutsideTheWhitelistChangesNothing) {
   const std::string url = konfig_.Get(config::TextKey::vmsu);
-  Connect("ptpb:0;vmsu:http://elsewhere.example/;infs:1;hosi:1");
-  ASSERT_TRUE(Run([this] { return log_.size() >= 4; }));
+  Connect("ptpb:0;vmsu:http://elsewhere.example/;infs:1;hosi:1;fftt:2");
+  ASSERT_TRUE(Run([this] { return log_.size() >= 5; }));
   EXPECT_EQ(log_, (std::vector<std::string>{
                       "Msg_Configuration: option 'ptpb' refused (not a live option)",
                       "Msg_Configuration: option 'vmsu' refused (not a live option)",
                       "Msg_Configuration: option 'infs' refused (locked)",
-                      "Msg_Configuration: option 'hosi' refused (not a live option)"}));
+                      "Msg_Configuration: option 'hosi' refused (not a live option)",
+                      "Msg_Configuration: option 'fftt' refused (decided by this side)"}));
   EXPECT_TRUE(konfig_.Get(config::BoolKey::ptpb));
   EXPECT_EQ(konfig_.Get(config::TextKey::vmsu), url);
   EXPECT_FALSE(konfig_.Get(config::BoolKey::infs));

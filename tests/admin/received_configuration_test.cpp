@@ -16,7 +16,7 @@ class ReceivedConfigurationTest : public ::testing::Test {
   ReceivedConfigurationTest() { RegisterProgramOptions(registry_); }
 
   ReceivedConfiguration Check(std::string_view text) {
-    return CheckReceivedConfiguration(text, registry_, locked_);
+    return CheckReceivedConfiguration(text, registry_, locked_, {"fftt", "azsb"});
   }
 
   OptionRegistry registry_;
@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ReceivedEntryTest,
     ::testing::Values(
         EntryCase{"RegisteredOptionsTaken",
-                  "fcst:1;ffts:0;azsb:1;tmsf:15060",
-                  {{"fcst", 1}, {"ffts", 0}, {"azsb", true}, {"tmsf", 15060}},
+                  "fcst:1;ffts:0;azim:1;tmsf:15060",
+                  {{"fcst", 1}, {"ffts", 0}, {"azim", true}, {"tmsf", 15060}},
                   {}},
         EntryCase{
             "ValuesKeptAsThePropertyKeepsThem", "FFTS:9;easc:5", {{"ffts", 2}, {"easc", true}}, {}},

@@ -121,7 +121,8 @@ void ProfileBook::SendChanges(int position) {
 }
 
 std::vector<TKXOptionValuePair> ProfileBook::ApplyReceived(std::string_view text) {
-  const ReceivedConfiguration checked = CheckReceivedConfiguration(text, registry_, locked_);
+  const ReceivedConfiguration checked =
+      CheckReceivedConfiguration(text, registry_, locked_, SteeringKeys());
   for (const std::string& line : RefusalLogLines(checked)) Log(line);
   std::vector<TKXOptionValuePair> changed;
   for (const TKXOptionValuePair& pair : checked.accepted) {

@@ -74,8 +74,9 @@ class ProfileBook {
   // key is ignored.
   void SetOption(std::string_view key, const config::ConfigValue& value);
 
-  // A configuration string from the peer, through the whitelist (received_configuration.h);
-  // refusals are logged, nothing is sent back. Returns the options that changed.
+  // A configuration string from the peer, through the whitelist (received_configuration.h),
+  // which also keeps the steering keys out of the peer's reach; refusals are logged, nothing is
+  // sent back. Returns the options that changed.
   std::vector<TKXOptionValuePair> ApplyReceived(std::string_view text);
 
   // What the peer is given of the running options: every option it takes, as the rules write

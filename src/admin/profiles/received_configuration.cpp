@@ -72,13 +72,15 @@ std::string_view ToString(EntryRefusal refusal) {
       return "locked";
     case EntryRefusal::kUnknownName:
       return "unknown name";
+    case EntryRefusal::kDecidedHere:
+      return "decided by this side";
   }
   return "?";
 }
 
 ReceivedConfiguration CheckReceivedConfiguration(std::string_view text,
                                                  const OptionRegistry& registry,
-                                                 const KeySet& locked) {
+                                                 const KeySet& locked, const KeySet& decided_here) {
   ReceivedConfiguration checked;
   try {
     for (const std::string& entry : config::SplitConfigString(text)) {
@@ -91,6 +93,10 @@ ReceivedConfiguration CheckReceivedConfiguration(std::string_view text,
       }
       if (locked.contains(option->key)) {
         checked.refused.push_back({option->key, EntryRefusal::kLocked});
+        continue;
+      }
+      if (decided_here.contains(option->key)) {
+        checked.refused.push_back({option->key, EntryRefusal::kDecidedHere});
         continue;
       }
       std::optional<config::ConfigValue> value = ReadValue(*option, pair->value);

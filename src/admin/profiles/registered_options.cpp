@@ -75,6 +75,17 @@ const KeySet& LocalOnlyKeys() {
   return keys;
 }
 
+const KeySet& SteeringKeys() {
+  static const KeySet keys = [] {
+    KeySet made{"azsb"};
+    for (const CompartmentKeys& compartment : kCompartmentKeys) {
+      made.emplace(compartment.steerable);
+    }
+    return made;
+  }();
+  return keys;
+}
+
 void RegisterProgramOptions(OptionRegistry& registry) {
   for (const RegisteredOption& option : kRegisteredOptions) {
     registry.RegisterOption(option.key, option.property);

@@ -30,6 +30,10 @@ extern const std::array<CompartmentKeys, 11> kCompartmentKeys;
 // zoom and scrolling, this side's recording and compartments.
 const KeySet& LocalOnlyKeys();
 
+// What this side decides for the peer: the steering keys of the compartments and azsb. The
+// peer never sets them.
+const KeySet& SteeringKeys();
+
 // An option locked while the switch (a boolean setting) is off.
 struct LockSwitch {
   std::string_view key;
