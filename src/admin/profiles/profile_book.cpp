@@ -81,6 +81,18 @@ void ProfileBook::TakeServerProfiles(const std::vector<mediation::TProfil>& prof
   }
 }
 
+TKXProfile* ProfileBook::Profile(std::string_view name) {
+  const int position = list_.Find(name);
+  return position < 0 ? nullptr : &list_.At(static_cast<std::size_t>(position));
+}
+
+bool ProfileBook::RemoveProfile(std::string_view name) {
+  const int position = list_.Find(name);
+  if (position < 0 || &list_.At(static_cast<std::size_t>(position)) == current_) return false;
+  list_.Remove(static_cast<std::size_t>(position));
+  return true;
+}
+
 bool ProfileBook::IsServerProfile(std::string_view name) const {
   const int position = list_.Find(name);
   return position >= 0 && list_.At(static_cast<std::size_t>(position)).kind == ProfileKind::kServer;

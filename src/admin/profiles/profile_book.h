@@ -58,6 +58,10 @@ class ProfileBook {
   void TakeServerProfiles(const std::vector<mediation::TProfil>& profiles);
 
   int FindProfile(std::string_view name) const { return list_.Find(name); }
+  // The profile of that name for editing, or null.
+  TKXProfile* Profile(std::string_view name);
+  // Removes the profile of that name unless it is the current one; false when nothing went.
+  bool RemoveProfile(std::string_view name);
   bool IsServerProfile(std::string_view name) const;
   bool HoldsOnlyCurrent() const;
   const TKXProfileList& Profiles() const { return list_; }
