@@ -6,6 +6,7 @@
 #
 #   scripts/local_deployment.sh --programs DIR --state DIR [--headless] [--screenshot FILE]
 #                               [--way relay|http|http-get|direct] [--record]
+#                               [--participant-sends CONFIG]
 #
 # --programs is a build tree's apps folder (DIR/kx-relay/kx-relay, ...); --state a folder that
 # is created and must not exist or be empty: it keeps the deployment, the secrets (mode 0600,
@@ -14,7 +15,8 @@
 # only (POST and GET, or GET only), or directly (the participant calls the consultant's own
 # listener on 127.0.0.1:2000). --record makes kavalonix record the session. --screenshot writes
 # a PNG of kavalonix's largest window once the session is up and the picture has settled, and
-# then stops everything.
+# then stops everything. --participant-sends makes kx-participant send CONFIG once as a
+# configuration string to kavalonix (which takes only its live options from it).
 #
 # Every program runs in the background with its output in the log folder; each step prints one
 # line, and the line "ready: ..." says that the session is connected. Stopping ends the programs
@@ -26,11 +28,11 @@ umask 077
 
 usage() {
   echo "usage: $0 --programs DIR --state DIR [--headless] [--screenshot FILE]" \
-    "[--way relay|http|http-get|direct] [--record]" >&2
+    "[--way relay|http|http-get|direct] [--record] [--participant-sends CONFIG]" >&2
   exit 2
 }
 
-programs="" state="" headless=0 screenshot="" way=relay record=0
+programs="" state="" headless=0 screenshot="" way=relay record=0 participant_sends=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --programs) [ $# -ge 2 ] || usage; programs=$2; shift 2 ;;
@@ -39,6 +41,7 @@ while [ $# -gt 0 ]; do
     --screenshot) [ $# -ge 2 ] || usage; screenshot=$2; shift 2 ;;
     --way) [ $# -ge 2 ] || usage; way=$2; shift 2 ;;
     --record) record=1; shift ;;
+    --participant-sends) [ $# -ge 2 ] || usage; participant_sends=$2; shift 2 ;;
     *) usage ;;
   esac
 done
@@ -352,6 +355,7 @@ case "$way" in
   http-get) participant_args+=(--peks 3) ;;
   direct) participant_args+=(--direct "127.0.0.1:$direct_port") ;;
 esac
+if [ -n "$participant_sends" ]; then participant_args+=(--send-config "$participant_sends"); fi
 HOME="$state/home" DISPLAY="$participant_display" start kx-participant \
   "$logs/kx-participant.log" "$participant" "${participant_args[@]}"
 participant_pid=$last_pid

@@ -21,6 +21,7 @@
 #include "platform/stop_signals.h"
 #include "platform/system_clock.h"
 #include "protocol_glue.h"
+#include "remote_control_option.h"
 #include "runtime/program_runtime.h"
 #include "runtime_startup_log.h"
 #include "session_factory.h"
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
       [&form, &glue, &sessions](startup::MediationProtocol&) {
         return sessions.Create(glue.Protocol(), form->Handle(), [&form] { form->ShowSessionUI(); });
       }});
+  const app::RemoteControlOption remote_control(sessions.Options(),
+                                                [&form] { return form->CurrentSession(); });
   window.SetSystemCloseHandler([&form] { form->SystemCloseRequested(); });
   window.SetCloseHandler([&form] { form->Close(); });
   window.SetShowKeyHandler([&form] {

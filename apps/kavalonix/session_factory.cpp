@@ -7,7 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "admin/profiles/registered_options.h"
 #include "foundation/int_text.h"
+#include "mediation/protocol/vms_prot_berater.h"
 #include "screen/capture/x11/x11_screen_source.h"
 #include "screen/control/qt/qt_arrow_display.h"
 #include "screen/control/x11/xtest_injector.h"
@@ -128,6 +130,21 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
   }
   system_report_ = std::make_unique<sysinfo::SystemReportFeature>(
       konfig_.Get(config::IntKey::fsys), !konfig_.Get(config::TextKey::sixl).empty(), log_);
+  profiles::RegisterProgramOptions(options_);
+  profiles_ = std::make_unique<profiles::ProfileBook>(options_, konfig_, log_);
+  profile_feature_ = std::make_unique<profiles::ProfileSessionFeature>(*profiles_, log_);
+}
+
+void SessionFactory::PrepareProfiles(mediation::tSMProt& protocol) {
+  // The configuration is complete once signed in: what it left out stays locked.
+  profiles_->BuildStandardProfile();
+  if (const auto* berater = dynamic_cast<const mediation::TVMSProtBerater*>(&protocol)) {
+    profiles_->TakeServerProfiles(berater->ServerProfiles());
+  }
+  const std::string chosen = konfig_.Get(config::TextKey::prof);
+  if (!chosen.empty() && profiles_->SelectProfile(chosen) && log_) {
+    log_("Profile selected:<tab>" + chosen);
+  }
 }
 
 SessionFactory::~SessionFactory() {
@@ -139,6 +156,7 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
     std::function<void()> show_session_ui) {
   handle_.emplace(handle);
   surface_->Bind(handle, std::move(show_session_ui));
+  PrepareProfiles(protocol);
   const sysutil::VersionNumbers version = sysutil::OwnVersionNumbers();
   const std::string title = protocol.session_title.empty()
                                 ? "Sitzung " + foundation::IntToStr(protocol.session_number)
@@ -160,7 +178,7 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
       .shower = screen,
       .viewer = screen,
       .permission = &permission_question_,
-      .features = {system_report_.get()},
+      .features = {system_report_.get(), profile_feature_.get()},
       .options = {}};
   parts.options.own_version = {version.major, version.minor, version.release, version.build};
   parts.options.version_text = sysutil::VersionText(version);

@@ -12,6 +12,9 @@
 #include <optional>
 #include <string_view>
 
+#include "admin/profiles/option_registry.h"
+#include "admin/profiles/profile_book.h"
+#include "admin/profiles/session/profile_session_feature.h"
 #include "config/client_programm_konfig.h"
 #include "http/http_context.h"
 #include "mediation/protocol/sm_prot.h"
@@ -25,8 +28,8 @@
 #include "platform/x11_input/hot_key_registry.h"
 #include "platform/x11_input/x11_hot_keys.h"
 #include "session/sitzung/running_session.h"
-#include "sysinfo/session/system_report_feature.h"
 #include "startup/main_form_handle.h"
+#include "sysinfo/session/system_report_feature.h"
 #include "ui/dialogs/remote_allowed_dialog.h"
 #include "ui/qt_dialogs.h"
 #include "ui/status_window.h"
@@ -44,14 +47,21 @@ class SessionFactory {
                  LogSink log);
   ~SessionFactory();
 
+  // The live options of the program run, for what follows them.
+  profiles::OptionRegistry& Options() { return options_; }
+
   // A session for the signed-in protocol object; its end goes to the main form through handle,
-  // and show_session_ui is the main form's ShowSessionUI. Throws when the session cannot start.
+  // and show_session_ui is the main form's ShowSessionUI. Before it, the profiles are brought up
+  // to the sign-in: the standard profile (once), the server's profiles, and the profile the
+  // setting prof names is applied. Throws when the session cannot start.
   std::unique_ptr<session::sitzung::RunningSession> Create(mediation::tSMProt& protocol,
                                                            const startup::MainFormHandle& handle,
                                                            std::function<void()> show_session_ui);
 
  private:
   class Surface;
+
+  void PrepareProfiles(mediation::tSMProt& protocol);
 
   platform::Reactor& reactor_;
   const platform::Clock& clock_;
@@ -71,6 +81,10 @@ class SessionFactory {
   ui::RemoteAllowedQuestion permission_question_;
   // The participant's system report; its compartment has no window yet.
   std::unique_ptr<sysinfo::SystemReportFeature> system_report_;
+  // The live options and profiles of the program run; the feature carries them to the peer.
+  profiles::OptionRegistry options_;
+  std::unique_ptr<profiles::ProfileBook> profiles_;
+  std::unique_ptr<profiles::ProfileSessionFeature> profile_feature_;
 };
 
 }  // namespace kx::app

@@ -2,7 +2,7 @@
 //
 //   kx-participant --deployment FILE --session N (--password P | --password-file F)
 //                  [--direct HOST:PORT] [--peks N] [--ask-code] [--grant-control] [--synthetic]
-//                  [--name TEXT]
+//                  [--name TEXT] [--send-config TEXT]
 //
 // Joins the prepared session at the mediation service named in the deployment file, connects
 // through the relay (or directly to the consultant's listener) and answers the consultant's

@@ -30,7 +30,7 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
     }
     const bool takes_value = arg == "--deployment" || arg == "--session" || arg == "--password" ||
                              arg == "--password-file" || arg == "--direct" || arg == "--peks" ||
-                             arg == "--name";
+                             arg == "--name" || arg == "--send-config";
     if (!takes_value) return "unknown option " + arg;
     if (i + 1 >= arguments.size()) return "option " + arg + " needs a value";
     const std::string& value = arguments[++i];
@@ -54,6 +54,12 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
     } else if (arg == "--peks") {
       if (value.size() != 1 || value[0] < '0' || value[0] > '3') return "--peks needs 0, 1, 2 or 3";
       options.peks = value[0] - '0';
+    } else if (arg == "--send-config") {
+      if (value.empty() || value.size() > kMaxSentConfiguration) {
+        return "--send-config needs a text of 1 to " + std::to_string(kMaxSentConfiguration) +
+               " bytes";
+      }
+      options.send_config = value;
     } else {
       options.name = value;
     }

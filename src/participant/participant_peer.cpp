@@ -26,6 +26,8 @@ ParticipantSettings EngineSettings(const ParticipantPeer::Config& config) {
   settings.permissions = config.grant_control ? PermissionState::kGrantsControl : 0;
   settings.log = config.log;
   settings.system_report = config.system_report;
+  settings.configuration = config.configuration;
+  settings.configuration_to_send = config.configuration_to_send;
   return settings;
 }
 

@@ -36,6 +36,10 @@ class ParticipantPeer final : public CycleHandler {
     session::connection::ScreenSides screen;         // borrowed; outlive the peer
     // This computer's report for the consultant's request; unset: requests go unanswered.
     std::function<std::vector<std::uint8_t>(std::int32_t flag)> system_report;
+    // The consultant's configuration strings; unset: they are dropped.
+    std::function<void(std::string_view text)> configuration;
+    // Sent once when the session runs (a scripted test of the consultant's whitelist).
+    std::string configuration_to_send;
   };
   struct Observer {
     std::function<void(std::int32_t code)> code;  // the code to tell the consultant

@@ -14,6 +14,7 @@
 #include "net/socket_registry.h"
 #include "net/thread_name_lookup.h"
 #include "net/tunnel/tunnel_values.h"
+#include "participant/live/live_options.h"
 #include "participant/mediation_url.h"
 #include "participant/participant_leg.h"
 #include "participant/participant_peer.h"
@@ -132,6 +133,7 @@ int ParticipantProgram::Connect(const Session& session) {
     status_(std::string("failed: ") + e.what());
     return 1;
   }
+  LiveOptions live_options;
   ParticipantPeer peer(
       {session.number, session.key, options_.ask_code, options_.grant_control,
        sysutil::ComputerName(facts), log_, screen->Sides(),
@@ -139,7 +141,13 @@ int ParticipantProgram::Connect(const Session& session) {
          // Read afresh for every request, so the report says how the computer is now.
          sysinfo::LinuxLocalSystemData data(facts, log::ProcessEnvironment, std::nullopt);
          return SystemReportAnswer(kParticipantReportTemplate, data, log_);
-       }},
+       },
+       [this, &live_options](std::string_view text) {
+         const LiveOptions::Outcome outcome = live_options.Apply(text);
+         for (const std::string& line : outcome.refusals) log_(line);
+         for (const std::string& line : outcome.changes) status_(line);
+       },
+       options_.send_config},
       random_,
       {[this](std::int32_t code) { status_("code " + foundation::IntToStr(code)); },
        [this] { status_("handshake done"); },

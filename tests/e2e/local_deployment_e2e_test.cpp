@@ -8,6 +8,7 @@
 #include <QImage>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -42,6 +43,16 @@ int RunToEnd(const std::vector<std::string>& argv, std::string* output = nullptr
   return program.Stop(seconds(5));
 }
 
+// Polls until holds() or the limit passes: for what arrives a cycle or two after "ready".
+bool Eventually(const std::function<bool()>& holds, seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
 // What every run must show once it reports ready, and after it has been stopped.
 void ExpectCleanStop(LocalDeploymentRun& run) {
   EXPECT_EQ(run.Stop(), 0);
@@ -59,7 +70,8 @@ struct Way {
 class LocalDeploymentWay : public ::testing::TestWithParam<Way> {};
 
 TEST_P(LocalDeploymentWay, TheConsultantSignsInAndTheSessionConnects) {
-  LocalDeploymentRun run({"--way", GetParam().name});
+  // The participant also tries a key no peer may set, and a live option.
+  LocalDeploymentRun run({"--way", GetParam().name, "--participant-sends", "ptpb:0;hosi:1;fwbs:1"});
   ASSERT_TRUE(run.WaitForLine("ready: ", kReady))
       << "last line: " << (run.Lines().empty() ? "(none)" : run.Lines().back());
 
@@ -75,11 +87,25 @@ TEST_P(LocalDeploymentWay, TheConsultantSignsInAndTheSessionConnects) {
   EXPECT_TRUE(Contains(participant, std::string("(^|\n)") + GetParam().participant_line))
       << participant;
   EXPECT_TRUE(Contains(participant, "(^|\n)handshake done\n")) << participant;
+  // The consultant's live options reached the participant: its chat shown closed there.
+  EXPECT_TRUE(Eventually(
+      [&run] { return Contains(run.LogFile("kx-participant.log"), "(^|\n)option: fcsb=1\n"); },
+      seconds(30)))
+      << run.LogFile("kx-participant.log");
   // Secrets stay in the state folder: never on the launcher's output.
   const std::string password = ReadWholeFile(run.State() / "session.password");
   for (const std::string& line : run.Lines()) {
     EXPECT_EQ(line.find(password.substr(0, password.find('\n'))), std::string::npos) << line;
   }
+
+  // Only the live option passed the consultant's whitelist.
+  EXPECT_TRUE(Eventually(
+      [&run] { return Contains(run.ConsultantLog(), "Msg_Configuration: option 'hosi' refused"); },
+      seconds(30)));
+  const std::string whitelist = run.ConsultantLog();
+  EXPECT_TRUE(
+      Contains(whitelist, "Msg_Configuration: option 'ptpb' refused \\(not a live option\\)"));
+  EXPECT_FALSE(Contains(whitelist, "option 'fwbs' refused"));
 
   ExpectCleanStop(run);
   // The consultant ended the session at the service when it was stopped.

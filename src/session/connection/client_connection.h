@@ -31,7 +31,8 @@
 //     answer to the peer's records that would take the queue past 1 MiB fails its cycle (965
 //     "answer overflow"), so no peer can fill the memory; the session's own Queue() always
 //     queues.
-//   - A received Msg_Configuration is not applied; only its keys are logged.
+//   - A received Msg_Configuration goes to the configuration function, which checks it; without
+//     one it is not applied and only its keys are logged.
 //
 // Collaborators are borrowed and must outlive the connection. Main thread only.
 

@@ -407,7 +407,9 @@ void tClientConnection::OnChat(std::span<const std::uint8_t> data) {
 }
 
 void tClientConnection::OnConfiguration(std::span<const std::uint8_t> data) {
-  // A peer does not get to change this program's configuration; the keys it tried are logged.
+  if (functions_.configuration->ConfigurationReceived(data)) return;
+  // Without a function that checks it, a peer does not get to change this program's
+  // configuration; the keys it tried are logged.
   std::string keys;
   try {
     for (const std::string& entry : config::SplitConfigString(AsText(data))) {

@@ -43,6 +43,7 @@ int ParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycle
           return true;
         });
     if (!walk.skipped_line.empty() && settings_.log) settings_.log(walk.skipped_line);
+    PutOwnConfiguration();
   } catch (const std::exception&) {
     answer_.Reset();
     return foundation::CodeNumber(CycleStatus::kRecordFailed);
@@ -132,6 +133,9 @@ void ParticipantConnection::Dispatch(const RecordView& record) {
         pending_report_ = settings_.system_report(static_cast<std::int32_t>(ReadU32(data)));
         PutPendingReport();
       }
+      break;
+    case MsgKind::kConfiguration:
+      if (settings_.configuration) settings_.configuration(BytesText(data));
       break;
     case MsgKind::kRecording:
       // The consultant records while it watches: it needs a whole picture to start from.
@@ -226,6 +230,13 @@ void ParticipantConnection::PutPendingReport() {
   if (!pending_report_ || Ended() || !answer_.Fits(pending_report_->size())) return;
   Put(MsgKind::kSysInfoReport, *pending_report_);
   pending_report_.reset();
+}
+
+void ParticipantConnection::PutOwnConfiguration() {
+  if (configuration_sent_ || settings_.configuration_to_send.empty()) return;
+  if (stage_ != Stage::kRunning || !key_checked_) return;
+  configuration_sent_ = true;
+  Put(MsgKind::kConfiguration, TextBytes(settings_.configuration_to_send));
 }
 
 void ParticipantConnection::Put(MsgKind kind, std::span<const std::uint8_t> data) {

@@ -22,6 +22,8 @@
 // consultant's answer with Msg_Code). Until then only the handshake's records are acted on.
 // After the check, a plain cycle's records other than the handshake's (IsPlainHandshakeRecord)
 // are not acted on; each such cycle gives one line to ParticipantSettings::log.
+// A Msg_Configuration goes to ParticipantSettings::configuration; the participant sends its own
+// configuration_to_send once the session runs.
 // A report request is answered with ParticipantSettings::system_report's text in the first
 // answer that has room for it, ahead of the screen records, which take what room is left.
 //
@@ -61,6 +63,11 @@ struct ParticipantSettings {
   // Answers Msg_SysInfoRequest (its flag given) with the report text, empty when the
   // participant declines; the text must fit one record. Unset: requests go unanswered.
   std::function<std::vector<std::uint8_t>(std::int32_t flag)> system_report;
+  // Receives the text of each Msg_Configuration of the consultant; unset: it is dropped.
+  std::function<void(std::string_view text)> configuration;
+  // A configuration string sent once, with the first answer after the code check (for tests of
+  // the consultant's side); empty: none. It must fit one record.
+  std::string configuration_to_send;
 };
 
 class ParticipantConnection {
@@ -101,6 +108,7 @@ class ParticipantConnection {
   std::size_t ScreenBudget() const;
   void Put(MsgKind kind, std::span<const std::uint8_t> data);
   void PutPendingReport();
+  void PutOwnConfiguration();
 
   ParticipantSettings settings_;
   foundation::SessionCipher& cipher_;
@@ -127,6 +135,7 @@ class ParticipantConnection {
   std::uint32_t consultant_permissions_ = 0;
   std::uint32_t consultant_features_ = 0;
   std::string file_type_filter_;
+  bool configuration_sent_ = false;
   // A requested report waits here for an answer with room for it.
   std::optional<std::vector<std::uint8_t>> pending_report_;
 };

@@ -20,10 +20,12 @@ SessionFunctions WithEmptyDefaults(SessionFunctions functions) {
           .video = OrEmpty(functions.video),
           .system_info = OrEmpty(functions.system_info),
           .whiteboard = OrEmpty(functions.whiteboard),
+          .configuration = OrEmpty(functions.configuration),
           .chat_source = OrEmpty(functions.chat_source),
           .file_listing = OrEmpty(functions.file_listing),
           .voice_source = OrEmpty(functions.voice_source),
-          .video_source = OrEmpty(functions.video_source)};
+          .video_source = OrEmpty(functions.video_source),
+          .configuration_source = OrEmpty(functions.configuration_source)};
 }
 
 }  // namespace kx::session::connection

@@ -1,7 +1,8 @@
 #pragma once
 // What the peer exchange needs of the session's other functions: chat, file transfer, voice,
-// video, system information and the whiteboard. One interface per direction: the ...Functions
-// take what arrives from the peer (and the file workers answer what they are given), the
+// video, system information, the whiteboard and the live configuration. One interface per
+// direction: the ...Functions take what arrives from the peer (and the file workers answer what
+// they are given), the
 // ...Source interfaces add what a function produces to each answer. Each interface has empty
 // defaults, which are what runs until its module exists: received records are dropped, nothing
 // is produced. The session collects them from its registered features
@@ -69,6 +70,14 @@ class WhiteboardFunctions {
   virtual void PointerReceived(std::span<const std::uint8_t> /*data*/) {}
 };
 
+class ConfigurationFunctions {
+ public:
+  virtual ~ConfigurationFunctions() = default;
+  // A Msg_Configuration from the peer. Returns whether a function took it; the connection logs
+  // the keys of one nobody took.
+  virtual bool ConfigurationReceived(std::span<const std::uint8_t> /*text*/) { return false; }
+};
+
 class ChatSource {
  public:
   virtual ~ChatSource() = default;
@@ -98,6 +107,13 @@ class VideoSource {
   virtual void AppendCaptured(CycleAppender& /*answer*/) {}
 };
 
+class ConfigurationSource {
+ public:
+  virtual ~ConfigurationSource() = default;
+  // Appends the configuration changes made since the last cycle (Msg_Configuration).
+  virtual void AppendChanges(CycleAppender& /*answer*/) {}
+};
+
 // The function modules a connection talks to. A null member (or screen side) stands for a
 // function the program does not have (yet): the connection uses the empty default in its place.
 // Each given member must outlive the connection.
@@ -109,10 +125,12 @@ struct SessionFunctions {
   VideoFunctions* video = nullptr;
   SystemInfoFunctions* system_info = nullptr;
   WhiteboardFunctions* whiteboard = nullptr;
+  ConfigurationFunctions* configuration = nullptr;
   ChatSource* chat_source = nullptr;
   FileListingSource* file_listing = nullptr;
   VoiceSource* voice_source = nullptr;
   VideoSource* video_source = nullptr;
+  ConfigurationSource* configuration_source = nullptr;
 };
 
 // The same functions with every null member replaced by the function's empty default.
