@@ -49,8 +49,8 @@ struct Service {
     mediation_server::UserRecord user;
     user.contract = kContract;
     user.name = "chef";
-    user.password = hasher.Hash(*mediation_server::DecodePasswordDigest(
-        mediation::PasswordDigest("geheim")));
+    user.password =
+        hasher.Hash(*mediation_server::DecodePasswordDigest(mediation::PasswordDigest("geheim")));
     user.roles = 1u << mediation_server::kRoleConsultant;
     context.users.Add(user);
 
@@ -78,8 +78,15 @@ struct Service {
     mediation::TVerbindungsDaten2 own;
     own.ticket = Ticket(number);
     Call(consultant, 405,
-         {{107, IntToStr(working)}, {110, IntToStr(number)}, {111, "sesam"}, {430, ""},
-          {126, "0"}, {128, "0"}, {779, ""}, {780, ""}, {433, own.SaveToString()}});
+         {{107, IntToStr(working)},
+          {110, IntToStr(number)},
+          {111, "sesam"},
+          {430, ""},
+          {126, "0"},
+          {128, "0"},
+          {779, ""},
+          {780, ""},
+          {433, own.SaveToString()}});
   }
 
   void Join(std::int32_t number) {
@@ -98,7 +105,11 @@ struct Service {
   mediation_server::PasswordHasher hasher{random};
   mediation_server::FailureThrottle throttle{clock, {}};
   mediation_server::ServiceContext context{
-      database, hasher, throttle, random, clock,
+      database,
+      hasher,
+      throttle,
+      random,
+      clock,
       mediation_server::RelayAddresses{mediation_server::RelayAddress{"relay", 2000}, {}}};
   mediation::RpcCrypto crypto{random};
   mediation_server::RpcSessionTable sessions{clock, random, {}};

@@ -46,8 +46,7 @@ void FailureThrottle::RecordFailure(std::initializer_list<std::string_view> keys
     if (now - e.last_failure_ms > policy_.forget_after.count()) e.failures = 0;
     e.failures = std::min(e.failures + 1, 1000);
     e.last_failure_ms = now;
-    e.allowed_from_ms =
-        now + DelayAfter(e.failures, no_free_failures ? 0 : policy_.free_failures);
+    e.allowed_from_ms = now + DelayAfter(e.failures, no_free_failures ? 0 : policy_.free_failures);
   }
 }
 

@@ -55,9 +55,8 @@ class SessionAccess {
   explicit SessionAccess(ServiceContext& ctx) : ctx_(ctx) {}
 
   SessionRecord Check(std::int32_t number, std::string_view password, const Attempt& attempt) {
-    const auto wait = attempt.counts_source
-                          ? ctx_.throttle.WaitFor({attempt.pair, attempt.source})
-                          : ctx_.throttle.WaitFor({attempt.pair});
+    const auto wait = attempt.counts_source ? ctx_.throttle.WaitFor({attempt.pair, attempt.source})
+                                            : ctx_.throttle.WaitFor({attempt.pair});
     if (wait.count() > 0) throw refusal::TryLater(wait);
     const std::string secret = foundation::Utf8ToWin1252(password);
     const auto session = ctx_.sessions.FindLive(number);
@@ -139,8 +138,8 @@ void RegisterParticipantOperations(RpcServer& server, ServiceContext& ctx) {
                                                     const CallContext& call) {
     const std::int32_t number = IntParameter(params, vms::kSessionNumber);
     const Attempt attempt(number, call.peer_address, true);
-    const SessionRecord session = access->Check(
-        number, TextParameter(params, vms::kSessionPassword, kMaxShortText), attempt);
+    const SessionRecord session =
+        access->Check(number, TextParameter(params, vms::kSessionPassword, kMaxShortText), attempt);
     access->Succeeded(attempt);
 
     ctx.sessions.UpdateSide(session.id, SessionStore::kParticipantSide, [&](SideData& side) {
@@ -170,21 +169,19 @@ void RegisterParticipantOperations(RpcServer& server, ServiceContext& ctx) {
                         {vms::kServerMessage, ""}});
   });
 
-  server.Register(vms::kCheckSessionTicket,
-                  [access](const TIntStringMap& params, const CallContext& call) {
-                    return MakeResults({{vms::kContractNumber,
-                                         IntToStr(CheckRegistration(*access, params,
-                                                                    call.peer_address))}});
-                  });
+  server.Register(vms::kCheckSessionTicket, [access](const TIntStringMap& params,
+                                                     const CallContext& call) {
+    return MakeResults(
+        {{vms::kContractNumber, IntToStr(CheckRegistration(*access, params, call.peer_address))}});
+  });
 
-  server.Register(vms::kRegisterAtCommServer,
-                  [access](const TIntStringMap& params, const CallContext& call) {
-                    const std::int32_t contract =
-                        CheckRegistration(*access, params, call.peer_address);
-                    if (IntParameterOr(params, vms::kContractNumber, contract) != contract)
-                      throw refusal::WrongSessionAccess();
-                    return TIntStringMap{};
-                  });
+  server.Register(
+      vms::kRegisterAtCommServer, [access](const TIntStringMap& params, const CallContext& call) {
+        const std::int32_t contract = CheckRegistration(*access, params, call.peer_address);
+        if (IntParameterOr(params, vms::kContractNumber, contract) != contract)
+          throw refusal::WrongSessionAccess();
+        return TIntStringMap{};
+      });
 }
 
 }  // namespace kx::mediation_server

@@ -84,8 +84,8 @@ TEST(MediationHttpService, AnswersAProbeWhileMoreSlowClientsThanWorkersTrickleTh
   for (int i = 0; i < 40; ++i) {
     slow.emplace_back([port, &done] {
       const int fd = Connect(port);
-      const std::string header = "GET /kxserver?cmd=800 HTTP/1.1\r\nX-Slow: " +
-                                 std::string(400, 'a') + "\r\n\r\n";
+      const std::string header =
+          "GET /kxserver?cmd=800 HTTP/1.1\r\nX-Slow: " + std::string(400, 'a') + "\r\n\r\n";
       for (std::size_t sent = 0; fd >= 0 && !done && sent < header.size(); ++sent) {
         if (send(fd, header.data() + sent, 1, MSG_NOSIGNAL) != 1) break;
         std::this_thread::sleep_for(50ms);
@@ -95,9 +95,8 @@ TEST(MediationHttpService, AnswersAProbeWhileMoreSlowClientsThanWorkersTrickleTh
   }
   std::this_thread::sleep_for(200ms);  // the slow clients hold every worker now
 
-  const std::string answer =
-      Ask(port, "GET /kxserver?cmd=800&params=0 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
-          10s);
+  const std::string answer = Ask(
+      port, "GET /kxserver?cmd=800&params=0 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 10s);
   done = true;
   for (std::thread& t : slow) t.join();
   service.Stop();
