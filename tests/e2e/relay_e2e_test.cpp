@@ -2,7 +2,8 @@
 // real kx-relay, whose session a real kx-mediation prepared: over TCP frames, over the HTTP
 // tunnel (raw POST, text POST when binary uploads are blocked, GET-only when every POST is),
 // over CONNECT and over the tunnel through a real tinyproxy with Basic authentication, with an
-// answer lost on the way, and with the relay killed in the middle of a session.
+// answer lost on the way, with the relay killed in the middle of a session, and with the
+// mediation service killed after the session was registered.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "http/http_context.h"
+#include "mediation/rpc/rpc_exceptions.h"
 #include "net/caller/caller_transport.h"
 #include "net/transport/connection.h"
 #include "net/transport/session.h"
@@ -185,6 +187,20 @@ TEST_F(RelayEndToEnd, TcpFrames) {
   StartCaller(RelayTcp(), {.peks = 1});
   RunAndExpectByteExact();
   EXPECT_TRUE(HasEvent(3));
+}
+
+// The mediation service dies once the session is registered: the relay carries the session
+// without it, and a later registration is refused with a clear answer instead of hanging.
+TEST_F(RelayEndToEnd, ARegisteredSessionOutlivesTheMediationService) {
+  EXPECT_EQ(world_.StopMediation(std::chrono::milliseconds(0)), 128 + 9);
+  StartCaller(RelayTcp(), {.peks = 1});
+  RunAndExpectByteExact();
+  try {
+    world_.RegisterAgain(session_);
+    ADD_FAILURE() << "a registration was confirmed without the mediation service";
+  } catch (const mediation::EServersideException& e) {
+    EXPECT_STRNE(e.what(), "");
+  }
 }
 
 TEST_F(RelayEndToEnd, TunnelRawPost) {
