@@ -15,6 +15,7 @@
 #include "mediation/rpc/rpc_exceptions.h"
 #include "net/caller/caller_transport.h"
 #include "net/transport/connection.h"
+#include "net/transport/transport_error.h"
 #include "net/transport/session.h"
 #include "net/transport/transport_packet.h"
 #include "platform/private_temp_dir.h"
@@ -322,6 +323,29 @@ TEST_P(RelayKilled, EndsTheCallerWithAClearCode) {
   const Event& failure = events_[events_.size() - 2];
   EXPECT_EQ(failure.number, 15);
   EXPECT_EQ(failure.value, GetParam().code);
+  EXPECT_EQ(events_.back().number, 14);
+}
+
+// The participant's program dies in the middle of the session (its socket closes, as the
+// kernel closes a killed process's): the relay keeps the consultant's leg, which ends at the
+// transport's inactivity limit with its code, no hang.
+TEST_F(RelayEndToEnd, ThePeersDeathEndsTheCallerWithACode) {
+  script_.to_send = {"one", "hold"};
+  StartAnswerer(100);
+  StartCaller(RelayTcp(), {.peks = 1});
+  ASSERT_TRUE(RunUntil([this] { return answerer_->Received().size() == 2; }));
+  answerer_.reset();
+  bool ended = false;
+  for (int round = 0; round < 200 && !ended; ++round) {
+    reactor_.RunOnce(20);
+    clock_.Advance(std::chrono::seconds(1));
+    ended = caller_->Finished();
+  }
+  ASSERT_TRUE(ended);
+  ASSERT_GE(events_.size(), 2u);
+  const Event& failure = events_[events_.size() - 2];
+  EXPECT_EQ(failure.number, 15);
+  EXPECT_EQ(failure.value, foundation::CodeNumber(net::TransportError::kInactive));
   EXPECT_EQ(events_.back().number, 14);
 }
 
