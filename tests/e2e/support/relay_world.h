@@ -6,7 +6,8 @@
 // its caller dials the relay.
 //
 // Ownership: the world owns both programs and stops them when it goes; StopRelay with no grace
-// ends the relay at once (SIGKILL), as a crash would; StopMediation likewise. Threads: one thread at a time.
+// ends the relay at once (SIGKILL), as a crash would; StopMediation likewise. Threads: one thread
+// at a time.
 
 #include <chrono>
 #include <cstdint>
