@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   exit_texts = &exit_sequence;
   app::NoKeyboardState keyboard;
   app::SessionFactory sessions(reactor, clock, konfig, glue.Tickets(), glue.Http(), window, dialogs,
-                               [&log](std::string_view line) { log.Log(line); });
+                               facts, [&log](std::string_view line) { log.Log(line); });
 
   std::unique_ptr<startup::TMainForm> form;
   form = std::make_unique<startup::TMainForm>(startup::MainFormParts{

@@ -16,6 +16,7 @@
 #include "session/screen/session_screen.h"
 #include "session/sitzung/sitzung.h"
 #include "sysinfo/session/system_report_feature.h"
+#include "sysutil/local_ip.h"
 #include "sysutil/program_version.h"
 #include "ui/viewer_window.h"
 
@@ -108,12 +109,14 @@ class SessionFactory::Surface final : public session::sitzung::SessionSurface {
 SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock& clock,
                                config::TClientProgrammKonfig& konfig,
                                const net::tAuthTicketStore& tickets, http::HttpContext& http,
-                               ui::StatusWindow& window, ui::QtDialogs& dialogs, LogSink log)
+                               ui::StatusWindow& window, ui::QtDialogs& dialogs,
+                               const sysutil::SystemFacts& facts, LogSink log)
     : reactor_(reactor),
       clock_(clock),
       konfig_(konfig),
       tickets_(tickets),
       http_(http),
+      facts_(facts),
       log_(std::move(log)),
       lookup_(reactor),
       registry_(reactor, clock, lookup_, log_),
@@ -180,6 +183,8 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
       .permission = &permission_question_,
       .features = {system_report_.get(), profile_feature_.get()},
       .options = {}};
+  parts.options.listen_address =
+      sysutil::DirectListenAddress(facts_, konfig_.Get(config::TextKey::macf));
   parts.options.own_version = {version.major, version.minor, version.release, version.build};
   parts.options.version_text = sysutil::VersionText(version);
   parts.options.recording_directory = RecordingDirectory();

@@ -30,6 +30,7 @@
 #include "session/sitzung/running_session.h"
 #include "startup/main_form_handle.h"
 #include "sysinfo/session/system_report_feature.h"
+#include "sysutil/system_facts.h"
 #include "ui/dialogs/remote_allowed_dialog.h"
 #include "ui/qt_dialogs.h"
 #include "ui/status_window.h"
@@ -44,7 +45,7 @@ class SessionFactory {
   SessionFactory(platform::Reactor& reactor, const platform::Clock& clock,
                  config::TClientProgrammKonfig& konfig, const net::tAuthTicketStore& tickets,
                  http::HttpContext& http, ui::StatusWindow& window, ui::QtDialogs& dialogs,
-                 LogSink log);
+                 const sysutil::SystemFacts& facts, LogSink log);
   ~SessionFactory();
 
   // The live options of the program run, for what follows them.
@@ -68,6 +69,7 @@ class SessionFactory {
   config::TClientProgrammKonfig& konfig_;
   const net::tAuthTicketStore& tickets_;
   http::HttpContext& http_;
+  const sysutil::SystemFacts& facts_;
   LogSink log_;
   net::tunnel::TunnelValues tunnel_values_;
   net::ThreadNameLookup lookup_;

@@ -93,7 +93,10 @@ int Serve(const Options& options) {
   mediation_server::RpcSessionTable sessions(clock, random, {});
   const auto log = [](std::string_view line) { std::cerr << "kx-mediation: " << line << '\n'; };
   mediation_server::RpcServer rpc(rpc_server::ReadServerKeys(options.keys), crypto, sessions, log);
-  const mediation_server::PasswordHasher hasher(random);
+  // A quarter of the HTTP workers at most may derive slow hashes at once.
+  const mediation_server::PasswordHasher hasher(
+      random, mediation_server::PasswordHasher::kDefaultIterations,
+      mediation_server::MediationHttpService::Limits{}.workers / 4);
   mediation_server::FailureThrottle throttle(clock, {});
   mediation_server::ServiceContext context(database, hasher, throttle, random, clock,
                                            options.relays);

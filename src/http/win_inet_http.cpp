@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -56,6 +58,42 @@ std::string StatusTextOf(std::string_view status_line) {
   const std::size_t text = status_line.find(' ', code + 1);
   if (text == std::string_view::npos) return {};
   return std::string(status_line.substr(text + 1));
+}
+
+// "HTTP/1.1 302 Found" -> 302; 0 when there is no code.
+int StatusCodeOf(std::string_view status_line) {
+  const std::size_t code = status_line.find(' ');
+  if (code == std::string_view::npos) return 0;
+  return foundation::TryStrToInt(status_line.substr(code + 1, 3)).value_or(0);
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+struct CurlUrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+// The host of `base`, or of a Location resolved against it; empty when unreadable.
+std::string HostOf(const char* base, std::string_view location = {}) {
+  const std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
+  char* host = nullptr;
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, base, 0) != CURLUE_OK ||
+      (!location.empty() &&
+       curl_url_set(url.get(), CURLUPART_URL, std::string(location).c_str(), 0) != CURLUE_OK) ||
+      curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+    return {};
+  }
+  std::string text(host);
+  curl_free(host);
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
 }
 
 }  // namespace
@@ -120,6 +158,8 @@ void tWinInetHttp::Request(std::string_view url) {
   response_headers_.clear();
   response_body_.clear();
   body_over_limit_ = false;
+  answer_code_ = 0;
+  redirect_refused_ = false;
   detail_.clear();
   error_buffer_[0] = '\0';
 
@@ -240,6 +280,11 @@ bool tWinInetHttp::Configure(const RequestUrl& target, curl_slist* headers) {
 
 int tWinInetHttp::FinishedStatus(int curl_code) {
   CURL* easy = session_->Easy();
+  if (redirect_refused_) {
+    detail_ = "redirect to another host not followed";
+    response_body_.clear();
+    return answer_code_;
+  }
   if (curl_code == CURLE_OK) {
     long response = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response);
@@ -284,8 +329,26 @@ std::size_t tWinInetHttp::OnHeader(char* data, std::size_t size, std::size_t cou
     http.response_headers_.clear();
     http.response_body_.clear();
     http.status_text_ = StatusTextOf(line);
+    http.answer_code_ = StatusCodeOf(line);
   }
   if (!line.empty()) http.response_headers_.emplace_back(line);
+  // Redirects are followed within the server asked, never to another host: a server (or
+  // whoever answers in its name) must not send our requests, and the RPC texts in them,
+  // elsewhere. The answer ends here and is reported with its redirect status.
+  if (http.answer_code_ >= 300 && http.answer_code_ < 400 &&
+      StartsWithIgnoringCase(line, "Location:")) {
+    const char* current = nullptr;
+    curl_easy_getinfo(http.session_->Easy(), CURLINFO_EFFECTIVE_URL, &current);
+    std::string_view location = line.substr(9);
+    while (!location.empty() && (location.front() == ' ' || location.front() == '\t')) {
+      location.remove_prefix(1);
+    }
+    const std::string here = current != nullptr ? HostOf(current) : std::string();
+    if (here.empty() || HostOf(current, location) != here) {
+      http.redirect_refused_ = true;
+      return 0;  // libcurl stops the transfer
+    }
+  }
   return length;
 }
 

@@ -173,6 +173,8 @@ class tWinInetHttp {
   std::vector<std::string> response_headers_;
   std::string response_body_;
   bool body_over_limit_ = false;
+  int answer_code_ = 0;                   // the status of the answer whose headers arrive
+  bool redirect_refused_ = false;         // a redirect named another host
   std::string detail_;                    // libcurl's message for the last failure
   std::array<char, 256> error_buffer_{};  // CURL_ERROR_SIZE
 

@@ -18,7 +18,17 @@ std::chrono::milliseconds FailureThrottle::WaitFor(std::initializer_list<std::st
   return std::chrono::milliseconds(wait);
 }
 
-void FailureThrottle::RecordFailure(std::initializer_list<std::string_view> keys) {
+int FailureThrottle::Failures(std::string_view key) {
+  const std::lock_guard lock(mutex_);
+  const auto it = entries_.find(std::string(key));
+  if (it == entries_.end()) return 0;
+  return clock_.MonotonicMs() - it->second.last_failure_ms > policy_.forget_after.count()
+             ? 0
+             : it->second.failures;
+}
+
+void FailureThrottle::RecordFailure(std::initializer_list<std::string_view> keys,
+                                    bool no_free_failures) {
   const std::lock_guard lock(mutex_);
   const std::int64_t now = clock_.MonotonicMs();
   DropStale(now);
@@ -36,7 +46,7 @@ void FailureThrottle::RecordFailure(std::initializer_list<std::string_view> keys
     if (now - e.last_failure_ms > policy_.forget_after.count()) e.failures = 0;
     e.failures = std::min(e.failures + 1, 1000);
     e.last_failure_ms = now;
-    e.allowed_from_ms = now + DelayAfter(e.failures);
+    e.allowed_from_ms = now + DelayAfter(e.failures, no_free_failures ? 0 : policy_.free_failures);
   }
 }
 
@@ -55,10 +65,10 @@ void FailureThrottle::DropStale(std::int64_t now) {
   });
 }
 
-std::int64_t FailureThrottle::DelayAfter(int failures) const {
-  if (failures <= policy_.free_failures) return 0;
+std::int64_t FailureThrottle::DelayAfter(int failures, int free_failures) const {
+  if (failures <= free_failures) return 0;
   std::int64_t delay = policy_.first_delay.count();
-  for (int i = policy_.free_failures + 1; i < failures && delay < policy_.max_delay.count(); ++i) {
+  for (int i = free_failures + 1; i < failures && delay < policy_.max_delay.count(); ++i) {
     delay *= 2;
   }
   return std::min(delay, policy_.max_delay.count());

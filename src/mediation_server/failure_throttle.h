@@ -39,7 +39,10 @@ class FailureThrottle {
 
   // The longest time any of the keys must still wait; zero when all may try now.
   std::chrono::milliseconds WaitFor(std::initializer_list<std::string_view> keys);
-  void RecordFailure(std::initializer_list<std::string_view> keys);
+  // With no_free_failures the keys' first failure already costs a delay.
+  void RecordFailure(std::initializer_list<std::string_view> keys, bool no_free_failures = false);
+  // The key's failures not yet forgotten.
+  int Failures(std::string_view key);
   // Forgets the keys' failures.
   void RecordSuccess(std::initializer_list<std::string_view> keys);
 
@@ -51,7 +54,7 @@ class FailureThrottle {
   };
 
   void DropStale(std::int64_t now);
-  std::int64_t DelayAfter(int failures) const;
+  std::int64_t DelayAfter(int failures, int free_failures) const;
 
   const platform::MonotonicClock& clock_;
   const Policy policy_;

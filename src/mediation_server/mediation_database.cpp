@@ -1,7 +1,12 @@
 #include "mediation_server/mediation_database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "mediation_server/sql_statement.h"
@@ -108,9 +113,26 @@ CREATE TABLE session_sides (
 };
 static_assert(std::size(kMigrations) == MediationDatabase::kSchemaVersion);
 
+// The file holds session keys, tickets and planned sessions' passwords: only the service's
+// own user may read it. SQLite gives its journal, -wal and -shm files the database file's
+// mode, so the file is made (or tightened) before SQLite opens it.
+void MakePrivate(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    throw std::runtime_error("database " + file.string() + ": " + std::strerror(errno));
+  }
+  struct stat status {};
+  const bool ok = fstat(fd, &status) == 0 &&
+                  ((status.st_mode & 077) == 0 || fchmod(fd, status.st_mode & 0700) == 0);
+  const int error = errno;
+  ::close(fd);
+  if (!ok) throw std::runtime_error("database " + file.string() + ": " + std::strerror(error));
+}
+
 }  // namespace
 
 MediationDatabase::MediationDatabase(const std::filesystem::path& file) {
+  MakePrivate(file);
   if (sqlite3_open_v2(file.c_str(), &db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "foundation/win1252.h"
+#include "mediation_server/guarded_worker_pool.h"
 #include "rpc_server/query_string.h"
 
 namespace kx::mediation_server {
@@ -19,11 +20,16 @@ std::string QueryOf(const std::string& target) {
 
 }  // namespace
 
-MediationHttpService::MediationHttpService(RpcServer& rpc)
-    : rpc_(rpc), server_(std::make_unique<httplib::Server>()) {
+MediationHttpService::MediationHttpService(RpcServer& rpc, Limits limits)
+    : rpc_(rpc), limits_(limits), server_(std::make_unique<httplib::Server>()) {
   server_->set_payload_max_length(kMaxBody);
+  server_->set_read_timeout(limits_.io_timeout);
+  server_->set_write_timeout(limits_.io_timeout);
+  server_->set_keep_alive_max_count(limits_.requests_per_connection);
+  server_->set_keep_alive_timeout(limits_.keep_alive.count());
   const auto answer = [this](std::string_view query, const httplib::Request& request,
                              httplib::Response& response) {
+    const GuardedWorkerPool::HandlerScope handler;
     const auto parameters = rpc_server::ParseQuery(query);
     response.set_header("Cache-Control", "no-cache");
     response.set_content(
@@ -46,6 +52,11 @@ int MediationHttpService::Bind(const std::string& host, int port) {
                     : server_->bind_to_port(host, port) ? port
                                                         : -1;
   if (bound < 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+  // The pool watches connections by the bound port, so it is made once the port is known.
+  server_->new_task_queue = [this, bound] {
+    return new GuardedWorkerPool(
+        {limits_.workers, limits_.request_deadline, limits_.handler_budget}, bound);
+  };
   return bound;
 }
 

@@ -3,9 +3,14 @@
 // and POST requests from their body, both "name=value&..." texts, through the RpcServer.
 // Anything else gets 404. Bodies are limited to kMaxBody bytes.
 //
-// Bind, then Run on one thread (it blocks, serving requests on a small thread pool) until
-// Stop, which any thread may call.
+// Slow or idle clients cannot hold the service: every read and write has a timeout, every
+// request a deadline from its first byte to its answer that trickled bytes do not extend
+// (guarded_worker_pool.h), and a keep-alive connection serves a bounded number of requests.
+//
+// Bind, then Run on one thread (it blocks, serving requests on the worker pool) until Stop,
+// which any thread may call.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -21,8 +26,18 @@ class MediationHttpService {
  public:
   static constexpr std::size_t kMaxBody = 1 << 20;
 
+  struct Limits {
+    std::size_t workers = 32;
+    std::chrono::seconds io_timeout{5};  // each read and write
+    std::chrono::milliseconds request_deadline{std::chrono::seconds(10)};
+    std::chrono::milliseconds handler_budget{std::chrono::seconds(30)};
+    std::size_t requests_per_connection = 16;
+    std::chrono::seconds keep_alive{5};  // wait for the next request on a connection
+  };
+
   // rpc must outlive the service.
-  explicit MediationHttpService(RpcServer& rpc);
+  explicit MediationHttpService(RpcServer& rpc) : MediationHttpService(rpc, Limits{}) {}
+  MediationHttpService(RpcServer& rpc, Limits limits);
   ~MediationHttpService();
 
   // Binds host:port (port 0: any free port) and returns the bound port; throws
@@ -33,6 +48,7 @@ class MediationHttpService {
 
  private:
   RpcServer& rpc_;
+  const Limits limits_;
   std::unique_ptr<httplib::Server> server_;
 };
 

@@ -22,8 +22,10 @@ namespace {
 using foundation::IntToStr;
 using foundation::TIntStringMap;
 
-std::string SessionKey(std::int32_t number) { return "sitzung:" + IntToStr(number); }
-std::string AddressKey(std::string_view peer) { return "adresse:" + std::string(peer); }
+// A shared budget of failures per session: beyond it, whoever fails on that session waits
+// after its very first failure. Failures are counted per source, so one party's guesses never
+// lock another party out; the budget bounds guessing spread over many addresses.
+constexpr int kSharedBudget = 10;
 
 bool SameSecret(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
@@ -31,36 +33,72 @@ bool SameSecret(std::string_view a, std::string_view b) {
                                    reinterpret_cast<const CryptoPP::byte*>(b.data()), a.size());
 }
 
-// Checks a session number and password; gives the live session or throws. Every failure
-// counts for each key; while a key must wait, nothing is checked.
+// Who tries which session: the throttle's keys. The participant's join also counts the
+// source's failures over all sessions, so one address cannot try number after number; the
+// relay's checks do not, because every relay registration comes from the relay's address and
+// needs the unguessable ticket besides.
+struct Attempt {
+  Attempt(std::int32_t number, std::string_view peer, bool count_source)
+      : target("sitzung:" + IntToStr(number)),
+        source("adresse:" + std::string(peer)),
+        pair(target + "@" + source),
+        counts_source(count_source) {}
+
+  std::string target, source, pair;
+  bool counts_source;
+};
+
+// Checks a session number and password; gives the live session or throws. While the
+// attempt's source must wait, nothing is checked.
 class SessionAccess {
  public:
-  SessionAccess(ServiceContext& ctx, std::string unknown_record)
-      : ctx_(ctx), unknown_record_(std::move(unknown_record)) {}
+  explicit SessionAccess(ServiceContext& ctx) : ctx_(ctx) {}
 
-  SessionRecord Check(std::int32_t number, std::string_view password,
-                      std::initializer_list<std::string_view> keys) {
-    if (const auto wait = ctx_.throttle.WaitFor(keys); wait.count() > 0) {
-      throw refusal::TryLater(wait);
-    }
+  SessionRecord Check(std::int32_t number, std::string_view password, const Attempt& attempt) {
+    const auto wait = attempt.counts_source ? ctx_.throttle.WaitFor({attempt.pair, attempt.source})
+                                            : ctx_.throttle.WaitFor({attempt.pair});
+    if (wait.count() > 0) throw refusal::TryLater(wait);
     const std::string secret = foundation::Utf8ToWin1252(password);
     const auto session = ctx_.sessions.FindLive(number);
-    const bool matches = ctx_.hasher.Verify(secret, session ? session->password : unknown_record_);
-    if (session && matches) return *session;
+    if (session && Matches(*session, secret)) return *session;
     if (!session) {
+      // As long as a check of a known session, so the answer does not tell them apart.
+      ctx_.passwords.CheckNothing(secret);
       const auto planned = ctx_.planned.Find(number);
       if (planned && SameSecret(foundation::Utf8ToWin1252(planned->session_password), secret)) {
         throw refusal::SessionNotOpen(number);
       }
     }
-    ctx_.throttle.RecordFailure(keys);
+    Failed(attempt);
+  }
+
+  [[noreturn]] void Failed(const Attempt& attempt) {
+    const bool budget_spent = ctx_.throttle.Failures(attempt.target) >= kSharedBudget;
+    // The session's own count only measures the budget; nobody waits on it.
+    ctx_.throttle.RecordFailure({attempt.target});
+    ctx_.throttle.RecordFailure({attempt.pair}, budget_spent);
+    if (attempt.counts_source) ctx_.throttle.RecordFailure({attempt.source});
     throw refusal::WrongSessionAccess();
   }
 
+  void Succeeded(const Attempt& attempt) {
+    ctx_.throttle.RecordSuccess({attempt.pair});
+    if (attempt.counts_source) ctx_.throttle.RecordSuccess({attempt.source});
+  }
+
  private:
+  // The memo answers for sessions whose password it knows; the slow hash for the others
+  // (sessions prepared before the service started), once each.
+  bool Matches(const SessionRecord& session, const std::string& secret) {
+    if (const auto known = ctx_.passwords.Check(session.id, session.password, secret)) {
+      return *known;
+    }
+    if (!ctx_.hasher.Verify(secret, session.password)) return false;
+    ctx_.passwords.Remember(session.id, session.password, secret);
+    return true;
+  }
+
   ServiceContext& ctx_;
-  // Checked against when there is no such session, so that the answer takes as long.
-  const std::string unknown_record_;
 };
 
 std::string ParticipantConfig(ServiceContext& ctx, const SessionRecord& session) {
@@ -77,35 +115,32 @@ std::string ParticipantConfig(ServiceContext& ctx, const SessionRecord& session)
 }
 
 // The contract of the live session the parameters name, when its password and ticket match.
-std::int32_t CheckRegistration(SessionAccess& access, ServiceContext& ctx,
-                               const TIntStringMap& params) {
+std::int32_t CheckRegistration(SessionAccess& access, const TIntStringMap& params,
+                               std::string_view peer) {
   const std::int32_t number = IntParameter(params, vms::kSessionNumber);
-  const std::string key = SessionKey(number);
+  const Attempt attempt(number, peer, false);
   const SessionRecord session =
-      access.Check(number, TextParameter(params, vms::kSessionPassword, kMaxShortText), {key});
+      access.Check(number, TextParameter(params, vms::kSessionPassword, kMaxShortText), attempt);
   if (!SameSecret(session.ticket, TextParameter(params, vms::kTicket, kMaxShortText)) ||
       session.ticket.empty()) {
-    ctx.throttle.RecordFailure({key});
-    throw refusal::WrongSessionAccess();
+    access.Failed(attempt);
   }
-  ctx.throttle.RecordSuccess({key});
+  access.Succeeded(attempt);
   return session.contract;
 }
 
 }  // namespace
 
 void RegisterParticipantOperations(RpcServer& server, ServiceContext& ctx) {
-  auto access = std::make_shared<SessionAccess>(ctx, ctx.hasher.Hash(""));
+  auto access = std::make_shared<SessionAccess>(ctx);
 
   server.Register(vms::kJoinSession, [&ctx, access](const TIntStringMap& params,
                                                     const CallContext& call) {
     const std::int32_t number = IntParameter(params, vms::kSessionNumber);
-    const std::string session_key = SessionKey(number);
-    const std::string address_key = AddressKey(call.peer_address);
+    const Attempt attempt(number, call.peer_address, true);
     const SessionRecord session =
-        access->Check(number, TextParameter(params, vms::kSessionPassword, kMaxShortText),
-                      {session_key, address_key});
-    ctx.throttle.RecordSuccess({session_key, address_key});
+        access->Check(number, TextParameter(params, vms::kSessionPassword, kMaxShortText), attempt);
+    access->Succeeded(attempt);
 
     ctx.sessions.UpdateSide(session.id, SessionStore::kParticipantSide, [&](SideData& side) {
       side.display_name = TextParameter(params, vms::kDisplayName, kMaxShortText);
@@ -134,18 +169,19 @@ void RegisterParticipantOperations(RpcServer& server, ServiceContext& ctx) {
                         {vms::kServerMessage, ""}});
   });
 
-  server.Register(vms::kCheckSessionTicket, [&ctx, access](const TIntStringMap& params,
-                                                           const CallContext&) {
-    return MakeResults({{vms::kContractNumber, IntToStr(CheckRegistration(*access, ctx, params))}});
+  server.Register(vms::kCheckSessionTicket, [access](const TIntStringMap& params,
+                                                     const CallContext& call) {
+    return MakeResults(
+        {{vms::kContractNumber, IntToStr(CheckRegistration(*access, params, call.peer_address))}});
   });
 
-  server.Register(vms::kRegisterAtCommServer,
-                  [&ctx, access](const TIntStringMap& params, const CallContext&) {
-                    const std::int32_t contract = CheckRegistration(*access, ctx, params);
-                    if (IntParameterOr(params, vms::kContractNumber, contract) != contract)
-                      throw refusal::WrongSessionAccess();
-                    return TIntStringMap{};
-                  });
+  server.Register(
+      vms::kRegisterAtCommServer, [access](const TIntStringMap& params, const CallContext& call) {
+        const std::int32_t contract = CheckRegistration(*access, params, call.peer_address);
+        if (IntParameterOr(params, vms::kContractNumber, contract) != contract)
+          throw refusal::WrongSessionAccess();
+        return TIntStringMap{};
+      });
 }
 
 }  // namespace kx::mediation_server

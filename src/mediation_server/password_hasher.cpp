@@ -10,6 +10,7 @@
 
 #include "foundation/int_text.h"
 #include "foundation/mime_base64.h"
+#include "mediation_server/refusals.h"
 
 namespace kx::mediation_server {
 namespace {
@@ -20,7 +21,7 @@ constexpr std::string_view kScheme = "pbkdf2-sha256";
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 
-std::string Derive(std::string_view secret, std::string_view salt, std::uint32_t iterations) {
+std::string DeriveBytes(std::string_view secret, std::string_view salt, std::uint32_t iterations) {
   std::string out(kHashBytes, '\0');
   CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256> kdf;
   kdf.DeriveKey(reinterpret_cast<CryptoPP::byte*>(out.data()), out.size(), 0,
@@ -41,11 +42,26 @@ std::vector<std::string_view> SplitRecord(std::string_view record) {
 
 }  // namespace
 
-PasswordHasher::PasswordHasher(platform::SecureRandom& random, std::uint32_t iterations)
-    : random_(random), iterations_(iterations) {
+PasswordHasher::PasswordHasher(platform::SecureRandom& random, std::uint32_t iterations,
+                               std::size_t max_concurrent)
+    : random_(random), iterations_(iterations), max_concurrent_(max_concurrent) {
   if (iterations < 1 || iterations > kMaxIterations) {
     throw std::invalid_argument("password hasher: iteration count out of range");
   }
+}
+
+std::string PasswordHasher::Derive(std::string_view secret, std::string_view salt,
+                                   std::uint32_t iterations) const {
+  if (++running_ > max_concurrent_ && max_concurrent_ != 0) {
+    --running_;
+    throw refusal::Busy();
+  }
+  ++derivations_;
+  struct Done {
+    std::atomic<std::size_t>& running;
+    ~Done() { --running; }
+  } done{running_};
+  return DeriveBytes(secret, salt, iterations);
 }
 
 std::string PasswordHasher::Hash(std::string_view secret) const {

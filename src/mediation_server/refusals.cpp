@@ -78,6 +78,11 @@ ServerError TryLater(std::chrono::milliseconds wait) {
           "Zu viele Fehlversuche. Bitte versuchen Sie es in " + span + " erneut."};
 }
 
+ServerError Busy() {
+  return {"ESpaeterVersuchenException",
+          "Der Server ist ausgelastet. Bitte versuchen Sie es in einer Sekunde erneut."};
+}
+
 ServerError NumberTaken(std::int32_t number) {
   return {"ESitzungsnummerVergebenException",
           "Die Sitzungsnummer " + IntToStr(number) + " ist bereits vergeben."};

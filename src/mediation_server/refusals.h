@@ -31,6 +31,7 @@ ServerError SignInNotAllowed();                        // claims or open sign-in
 ServerError NotAMember();                              // claim matched no user or group
 ServerError SessionNotOpen(std::int32_t number);       // planned, but not prepared yet
 ServerError TryLater(std::chrono::milliseconds wait);
+ServerError Busy();  // too many slow hashes running; try again shortly
 ServerError NumberTaken(std::int32_t number);
 ServerError NoUserManagement();
 ServerError UserExists(std::string_view name);

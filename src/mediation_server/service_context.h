@@ -1,5 +1,6 @@
 #pragma once
-// What the service's operations share: the stores over one database, the password hasher, the
+// What the service's operations share: the stores over one database, the password hasher and
+// the memo of session passwords, the
 // failure throttle, randomness, the wall clock for the dates it records, and the relay
 // addresses it hands out. Made once by the program (or a test) and handed to
 // RegisterMediationOperations; everything referenced must outlive the registered server.
@@ -13,6 +14,7 @@
 #include "mediation_server/planned_session_store.h"
 #include "mediation_server/profile_store.h"
 #include "mediation_server/relay_address.h"
+#include "mediation_server/session_password_memo.h"
 #include "mediation_server/session_store.h"
 #include "mediation_server/user_store.h"
 #include "platform/clock.h"
@@ -31,6 +33,7 @@ struct ServiceContext {
         planned(db),
         sessions(db),
         hasher(password_hasher),
+        passwords(secure_random),
         throttle(failure_throttle),
         random(secure_random),
         clock(wall_clock),
@@ -43,6 +46,7 @@ struct ServiceContext {
   PlannedSessionStore planned;
   SessionStore sessions;
   const PasswordHasher& hasher;
+  SessionPasswordMemo passwords;  // live sessions' passwords known without the slow hash
   FailureThrottle& throttle;
   platform::SecureRandom& random;
   const platform::WallClock& clock;

@@ -122,8 +122,9 @@ void RegisterSessionOperations(RpcServer& server, ServiceContext& ctx) {
         record.number = requested;
         record.contract = caller.contract;
         record.consultant = caller.identity;
-        record.password = ctx.hasher.Hash(
-            foundation::Utf8ToWin1252(TextParameter(params, vms::kSessionPassword, kMaxShortText)));
+        const std::string password =
+            foundation::Utf8ToWin1252(TextParameter(params, vms::kSessionPassword, kMaxShortText));
+        record.password = ctx.hasher.Hash(password);
         record.session_key = NewSessionKey(ctx.random);
         record.ticket = own.ticket;
         record.own_connection = own.SaveToString();
@@ -138,6 +139,7 @@ void RegisterSessionOperations(RpcServer& server, ServiceContext& ctx) {
           consultant.display_name = planned->display_name;
         }
         const std::int64_t id = ctx.sessions.Open(record, consultant);
+        ctx.passwords.Remember(id, record.password, password);
 
         caller.working_number = requested;
         caller.own_numbers.insert(requested);
@@ -231,9 +233,11 @@ void RegisterSessionOperations(RpcServer& server, ServiceContext& ctx) {
         if (side.side != SessionStore::kConsultantSide) throw refusal::MissingRole(kRoleConsultant);
         CheckOwnSide(side, IntParameter(params, vms::kSideNumber));
         const std::string name = TextParameter(params, vms::kDisplayName, kMaxShortText);
-        ctx.sessions.ChangePassword(
-            side.session, ctx.hasher.Hash(foundation::Utf8ToWin1252(
-                              TextParameter(params, vms::kSessionPassword, kMaxShortText))));
+        const std::string password =
+            foundation::Utf8ToWin1252(TextParameter(params, vms::kSessionPassword, kMaxShortText));
+        const std::string password_record = ctx.hasher.Hash(password);
+        ctx.sessions.ChangePassword(side.session, password_record);
+        ctx.passwords.Remember(side.session, password_record, password);
         ctx.sessions.UpdateSide(side.session, side.side,
                                 [&](SideData& data) { data.display_name = name; });
         caller.consultant_side.display_name = name;

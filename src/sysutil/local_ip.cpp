@@ -52,4 +52,9 @@ std::string LocalIpAddress(const SystemFacts& facts, std::string_view macf) {
   return {};
 }
 
+std::string DirectListenAddress(const SystemFacts& facts, std::string_view macf) {
+  std::string address = LocalIpAddress(facts, macf);
+  return address.empty() ? "127.0.0.1" : address;
+}
+
 }  // namespace kx::sysutil

@@ -29,4 +29,9 @@ std::vector<std::string> LocalIpList(const SystemFacts& facts);
 // none has.
 std::string LocalIpAddress(const SystemFacts& facts, std::string_view macf);
 
+// Where the direct listener listens: the address this computer reports and offers to the peer
+// (LocalIpAddress), never every interface; 127.0.0.1 when there is none, so the listener then
+// serves nobody but this computer.
+std::string DirectListenAddress(const SystemFacts& facts, std::string_view macf);
+
 }  // namespace kx::sysutil

@@ -2,7 +2,8 @@
 // real kx-relay, whose session a real kx-mediation prepared: over TCP frames, over the HTTP
 // tunnel (raw POST, text POST when binary uploads are blocked, GET-only when every POST is),
 // over CONNECT and over the tunnel through a real tinyproxy with Basic authentication, with an
-// answer lost on the way, and with the relay killed in the middle of a session.
+// answer lost on the way, with the relay killed in the middle of a session, and with the
+// mediation service killed after the session was registered.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "http/http_context.h"
+#include "mediation/rpc/rpc_exceptions.h"
 #include "net/caller/caller_transport.h"
 #include "net/transport/connection.h"
 #include "net/transport/session.h"
+#include "net/transport/transport_error.h"
 #include "net/transport/transport_packet.h"
 #include "platform/private_temp_dir.h"
 #include "platform/system_clock.h"
@@ -187,6 +190,20 @@ TEST_F(RelayEndToEnd, TcpFrames) {
   EXPECT_TRUE(HasEvent(3));
 }
 
+// The mediation service dies once the session is registered: the relay carries the session
+// without it, and a later registration is refused with a clear answer instead of hanging.
+TEST_F(RelayEndToEnd, ARegisteredSessionOutlivesTheMediationService) {
+  EXPECT_EQ(world_.StopMediation(std::chrono::milliseconds(0)), 128 + 9);
+  StartCaller(RelayTcp(), {.peks = 1});
+  RunAndExpectByteExact();
+  try {
+    world_.RegisterAgain(session_);
+    ADD_FAILURE() << "a registration was confirmed without the mediation service";
+  } catch (const mediation::EServersideException& e) {
+    EXPECT_STRNE(e.what(), "");
+  }
+}
+
 TEST_F(RelayEndToEnd, TunnelRawPost) {
   HttpForwarder watch(world_.HttpPort(), {});
   StartCaller(RelayHttp(watch.Port()), {.peks = 2});
@@ -306,6 +323,29 @@ TEST_P(RelayKilled, EndsTheCallerWithAClearCode) {
   const Event& failure = events_[events_.size() - 2];
   EXPECT_EQ(failure.number, 15);
   EXPECT_EQ(failure.value, GetParam().code);
+  EXPECT_EQ(events_.back().number, 14);
+}
+
+// The participant's program dies in the middle of the session (its socket closes, as the
+// kernel closes a killed process's): the relay keeps the consultant's leg, which ends at the
+// transport's inactivity limit with its code, no hang.
+TEST_F(RelayEndToEnd, ThePeersDeathEndsTheCallerWithACode) {
+  script_.to_send = {"one", "hold"};
+  StartAnswerer(100);
+  StartCaller(RelayTcp(), {.peks = 1});
+  ASSERT_TRUE(RunUntil([this] { return answerer_->Received().size() == 2; }));
+  answerer_.reset();
+  bool ended = false;
+  for (int round = 0; round < 200 && !ended; ++round) {
+    reactor_.RunOnce(20);
+    clock_.Advance(std::chrono::seconds(1));
+    ended = caller_->Finished();
+  }
+  ASSERT_TRUE(ended);
+  ASSERT_GE(events_.size(), 2u);
+  const Event& failure = events_[events_.size() - 2];
+  EXPECT_EQ(failure.number, 15);
+  EXPECT_EQ(failure.value, foundation::CodeNumber(net::TransportError::kInactive));
   EXPECT_EQ(events_.back().number, 14);
 }
 

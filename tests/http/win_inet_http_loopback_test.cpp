@@ -84,6 +84,14 @@ TEST_F(WinInetHttpLoopbackTest, RedirectIsFollowed) {
   EXPECT_EQ(http.ResponseHeaders().front(), "HTTP/1.1 200 OK");
 }
 
+TEST_F(WinInetHttpLoopbackTest, RedirectToAnotherHostIsNotFollowed) {
+  tWinInetHttp http(context_);
+  http.Request(server_.Url("/redirect-away"));
+  EXPECT_EQ(http.Status(), 302);
+  EXPECT_THAT(http.ResponseBody(), IsEmpty());
+  for (const auto& request : server_.Requests()) EXPECT_NE(request.target, "/echo");
+}
+
 TEST_F(WinInetHttpLoopbackTest, PostCarriesTheBodyAndTheCallersContentType) {
   tWinInetHttp http(context_);
   http.SetMethod("POST");

@@ -1,11 +1,15 @@
 // Stored credentials and the throttle that slows guessing.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "foundation/mime_base64.h"
 #include "mediation/rpc/password_digest.h"
 #include "mediation_server/failure_throttle.h"
 #include "mediation_server/password_digest.h"
 #include "mediation_server/password_hasher.h"
+#include "mediation_server/rpc_server.h"
+#include "mediation_server/session_password_memo.h"
 #include "platform/system_random.h"
 #include "platform/testing/fake_clock.h"
 
@@ -41,6 +45,38 @@ TEST(PasswordHasher, MalformedRecordsNeverMatch) {
         good.substr(0, good.size() - 4), good + "$", good.substr(0, 20) + "!" + good.substr(21)}) {
     EXPECT_FALSE(hasher.Verify("x", record)) << record;
   }
+}
+
+TEST(PasswordHasher, RefusesADerivationBeyondItsLimitAtOnceInsteadOfQueueing) {
+  platform::SystemRandom random;
+  const PasswordHasher hasher(random, 1000000, 1);
+  const std::string record = PasswordHasher(random, 10).Hash("digest");
+  std::thread slow([&] { hasher.Hash("digest"); });
+  while (hasher.Running() == 0) std::this_thread::yield();
+  try {
+    hasher.Verify("digest", record);
+    ADD_FAILURE() << "a second derivation ran beside the first";
+  } catch (const ServerError& e) {
+    EXPECT_EQ(e.name(), "ESpaeterVersuchenException");
+  }
+  slow.join();
+  EXPECT_TRUE(PasswordHasher(random, 10, 1).Verify("digest", record));
+}
+
+TEST(SessionPasswordMemo, KnowsAPasswordOnlyUnderTheRecordItWasGivenWith) {
+  platform::SystemRandom random;
+  SessionPasswordMemo memo(random, 2);
+  EXPECT_EQ(memo.Check(1, "record-a", "sesam"), std::nullopt);
+  memo.Remember(1, "record-a", "sesam");
+  EXPECT_EQ(memo.Check(1, "record-a", "sesam"), true);
+  EXPECT_EQ(memo.Check(1, "record-a", "Sesam"), false);
+  // A changed password has a new record: the old entry says nothing about it.
+  EXPECT_EQ(memo.Check(1, "record-b", "sesam"), std::nullopt);
+  // Bounded: the oldest session goes first.
+  memo.Remember(2, "record-c", "x");
+  memo.Remember(3, "record-d", "y");
+  EXPECT_EQ(memo.Check(1, "record-a", "sesam"), std::nullopt);
+  EXPECT_EQ(memo.Check(3, "record-d", "y"), true);
 }
 
 TEST(PasswordDigest, TheServiceTakesTheDigestInEitherAlphabet) {

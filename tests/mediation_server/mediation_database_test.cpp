@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "mediation_server/contract_store.h"
 #include "mediation_server/session_store.h"
@@ -30,6 +31,31 @@ TEST(MediationDatabase, CreatesTheSchemaAndKeepsSettingsAcrossOpens) {
   MediationDatabase db(file);
   EXPECT_EQ(db.Setting("ping-interval").value_or(""), "30");
   EXPECT_EQ(db.Setting("name'); DROP TABLE settings; --").value_or(""), "x");
+}
+
+TEST(MediationDatabase, OnlyItsOwnerMayReadTheFileAndItsJournals) {
+  platform::PrivateTempDir dir;
+  const auto file = dir.Path() / "mediation.db";
+  const auto mode = [](const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 0777;
+  };
+  const mode_t old_mask = umask(022);
+  { MediationDatabase db(file); }
+  EXPECT_EQ(mode(file), 0600u);
+  // A file left readable by others (an older version made it so) is tightened, and the
+  // write-ahead log and its index follow the file's mode.
+  ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+  RunSql(file, "PRAGMA journal_mode = WAL;");
+  {
+    MediationDatabase db(file);
+    db.SetSetting("x", "y");
+    EXPECT_EQ(mode(file), 0600u);
+    EXPECT_EQ(mode(file.string() + "-wal"), 0600u);
+    EXPECT_EQ(mode(file.string() + "-shm"), 0600u);
+  }
+  umask(old_mask);
 }
 
 TEST(MediationDatabase, MigratesAVersionOneFileAndKeepsItsSettings) {

@@ -71,23 +71,55 @@ TEST_F(Participant, ChangedPasswordAdmitsOnlyWithTheNewOne) {
   EXPECT_EQ(Join(number_, "neu"), "");
 }
 
-TEST_F(Participant, RepeatedFailuresForOneSessionGrowTheDelay) {
-  // Three failures are free; each further one doubles the time the number must wait.
+TEST_F(Participant, OneSourcesFailuresGrowItsDelayButLockNobodyElseOut) {
+  // Three failures are free; each further one doubles the time that source must wait.
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(Join(number_, "falsch", "10.0.1." + IntToStr(i)), "EFalscheSitzungsdatenException");
+    EXPECT_EQ(Join(number_, "falsch", "10.0.1.1"), "EFalscheSitzungsdatenException");
   }
-  EXPECT_EQ(Join(number_, "sesam", "10.0.2.1"), "ESpaeterVersuchenException");
+  EXPECT_EQ(Join(number_, "sesam", "10.0.1.1"), "ESpaeterVersuchenException");
   EXPECT_EQ(participant_->last_message,
             "Zu viele Fehlversuche. Bitte versuchen Sie es in einer Sekunde erneut.");
+  // Someone else's failures do not keep the real participant out.
+  EXPECT_EQ(Join(number_, "sesam", "10.0.2.1"), "");
   clock_.Advance(std::chrono::seconds(1));
-  EXPECT_EQ(Join(number_, "falsch", "10.0.1.9"), "EFalscheSitzungsdatenException");
+  EXPECT_EQ(Join(number_, "falsch", "10.0.1.1"), "EFalscheSitzungsdatenException");
   clock_.Advance(std::chrono::seconds(1));
-  EXPECT_EQ(Join(number_, "sesam", "10.0.2.2"), "ESpaeterVersuchenException");
+  EXPECT_EQ(Join(number_, "sesam", "10.0.1.1"), "ESpaeterVersuchenException");
   clock_.Advance(std::chrono::seconds(1));
-  EXPECT_EQ(Join(number_, "sesam", "10.0.2.3"), "");
+  EXPECT_EQ(Join(number_, "sesam", "10.0.1.1"), "");
   // Success forgets the failures.
-  EXPECT_EQ(Join(number_, "falsch", "10.0.2.4"), "EFalscheSitzungsdatenException");
-  EXPECT_EQ(Join(number_, "sesam", "10.0.2.5"), "");
+  EXPECT_EQ(Join(number_, "falsch", "10.0.1.1"), "EFalscheSitzungsdatenException");
+  EXPECT_EQ(Join(number_, "sesam", "10.0.1.1"), "");
+}
+
+TEST_F(Participant, GuessesFromManyAddressesSpendTheSessionsBudgetNotItsAccess) {
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(Join(number_, "falsch", "10.0.1." + IntToStr(i)), "EFalscheSitzungsdatenException");
+  }
+  // The budget is spent: a further address gets one try before it must wait...
+  EXPECT_EQ(Join(number_, "falsch", "10.0.3.1"), "EFalscheSitzungsdatenException");
+  EXPECT_EQ(Join(number_, "sesam", "10.0.3.1"), "ESpaeterVersuchenException");
+  // ...and the participant who knows the password still gets in at the first try.
+  EXPECT_EQ(Join(number_, "sesam", "10.0.3.2"), "");
+}
+
+TEST_F(Participant, ChecksOfALiveSessionAndOfUnknownNumbersNeedNoSlowHash) {
+  const std::string ticket = IntToStr(number_) + ";challenge-text;response-text";
+  const std::uint64_t before = hasher_.Derivations();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(participant_->Refusal(901, {{110, IntToStr(number_)}, {111, "sesam"}, {438, ticket}}),
+              "");
+    EXPECT_EQ(Join(number_ + 1 + i, "sesam", "10.0.4." + IntToStr(i)),
+              "EFalscheSitzungsdatenException");
+  }
+  EXPECT_EQ(Join(number_, "sesam"), "");
+  EXPECT_EQ(Join(number_, "falsch", "10.0.4.9"), "EFalscheSitzungsdatenException");
+  EXPECT_EQ(hasher_.Derivations(), before);
+  // A changed password is hashed once and known from then on.
+  consultant_->Call(439, {{110, IntToStr(number_)}, {116, "1"}, {117, "B"}, {111, "neu"}});
+  EXPECT_EQ(Join(number_, "neu"), "");
+  EXPECT_EQ(Join(number_, "sesam"), "EFalscheSitzungsdatenException");
+  EXPECT_EQ(hasher_.Derivations(), before + 1);
 }
 
 TEST_F(Participant, OneAddressGuessingManyNumbersIsSlowedButOthersStillJoin) {
@@ -123,6 +155,19 @@ TEST_F(Participant, RelayChecksNumberPasswordAndTicket) {
       relay->Refusal(
           21, {{110, IntToStr(number_)}, {111, "sesam"}, {102, "8"}, {201, "O"}, {438, ticket}}),
       "EFalscheSitzungsdatenException");
+}
+
+TEST_F(Participant, WrongTicketsFromAnotherCallerDoNotLockTheRelayOut) {
+  const std::string ticket = IntToStr(number_) + ";challenge-text;response-text";
+  participant_->SetAddress("10.6.6.6");
+  for (int i = 0; i < 8; ++i) {
+    participant_->Refusal(901, {{110, IntToStr(number_)}, {111, "sesam"}, {438, "falsch"}});
+  }
+  EXPECT_EQ(participant_->Refusal(901, {{110, IntToStr(number_)}, {111, "sesam"}, {438, ticket}}),
+            "ESpaeterVersuchenException");
+  participant_->SetAddress("10.0.0.9");
+  EXPECT_EQ(participant_->Refusal(901, {{110, IntToStr(number_)}, {111, "sesam"}, {438, ticket}}),
+            "");
 }
 
 }  // namespace

@@ -42,6 +42,16 @@ TEST(LocalIpAddress, OneAddressIsReportedWithoutLookingAtTheAdapters) {
   EXPECT_EQ(LocalIpAddress(facts, ""), "");
 }
 
+TEST(DirectListenAddress, IsTheReportedAddressAndNeverEveryInterface) {
+  FakeSystemFacts facts;
+  facts.adapters = {Lo(), Adapter("eth0", {0, 0x11, 0x22, 0x33, 0x44, 0x55}, {"192.168.1.10"}),
+                    Adapter("docker0", {0xAA, 0, 0, 0, 0, 1}, {"172.17.0.1"})};
+  EXPECT_EQ(DirectListenAddress(facts, ""), "192.168.1.10");
+  EXPECT_EQ(DirectListenAddress(facts, "/AA*/"), "172.17.0.1");
+  facts.adapters = {Lo()};
+  EXPECT_EQ(DirectListenAddress(facts, ""), "127.0.0.1");
+}
+
 TEST(LocalIpAddress, SeveralAddressesTakeTheFirstQualifyingAdapter) {
   FakeSystemFacts facts;
   facts.adapters = {

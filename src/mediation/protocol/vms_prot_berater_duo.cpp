@@ -19,12 +19,14 @@ std::unique_ptr<tSMProt> TVMSProtBeraterDUO::Create(const ProtocolDependencies& 
 TVerbindungsDaten2 TVMSProtBeraterDUO::OwnConnectionData() {
   TVerbindungsDaten2 own;
   if (!deps_.konfig.Get(config::BoolKey::ptpb)) return own;
-  for (const std::string& ip : sysutil::LocalIpList(deps_.facts)) {
-    own.addresses.push_back(
-        net::tSocketAddress(ip, kOwnAddressFlags, net::tProtokoll::TCP, kOwnTcpPort).Text());
-    own.addresses.push_back(
-        net::tSocketAddress(ip, kOwnAddressFlags, net::tProtokoll::HTTP, kOwnHttpPort).Text());
-  }
+  // Only the address the direct listener listens on (sysutil::DirectListenAddress).
+  const std::string ip =
+      sysutil::LocalIpAddress(deps_.facts, deps_.konfig.Get(config::TextKey::macf));
+  if (ip.empty()) return own;
+  own.addresses.push_back(
+      net::tSocketAddress(ip, kOwnAddressFlags, net::tProtokoll::TCP, kOwnTcpPort).Text());
+  own.addresses.push_back(
+      net::tSocketAddress(ip, kOwnAddressFlags, net::tProtokoll::HTTP, kOwnHttpPort).Text());
   return own;
 }
 

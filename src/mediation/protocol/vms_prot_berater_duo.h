@@ -1,8 +1,8 @@
 #pragma once
 // TVMSProtBeraterDUO: the consultant's protocol object of this program's edition. It offers the
-// computer's own addresses for a direct connection when ptpb is on (each local IPv4 address as
-// "<ip>:2000/TCP(8)" and "<ip>:80/HTTP(8)") and registers at the communication server in the
-// role "O".
+// computer's own address for a direct connection when ptpb is on (the address it reports,
+// where the direct listener listens, as "<ip>:2000/TCP(8)" and "<ip>:80/HTTP(8)") and registers
+// at the communication server in the role "O".
 
 #include <memory>
 #include <string>

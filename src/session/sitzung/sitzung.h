@@ -78,9 +78,10 @@ namespace kx::session::sitzung {
 
 // Values the program decides rather than the settings.
 struct SitzungOptions {
-  // The direct listener (ptpb): where it listens. Port 0 lets the system choose; listen_http
-  // false opens no HTTP port.
-  std::string listen_address = "0.0.0.0";
+  // The direct listener (ptpb): where it listens, the address offered to the peer
+  // (sysutil::DirectListenAddress), never every interface. Port 0 lets the system choose;
+  // listen_http false opens no HTTP port.
+  std::string listen_address = "127.0.0.1";
   std::uint16_t listen_tcp_port = 2000;
   std::uint16_t listen_http_port = 80;
   bool listen_http = true;

@@ -23,4 +23,9 @@ PreparedSession RelayWorld::PrepareSession() {
   return {static_cast<std::uint32_t>(std::stoul(number)), ticket};
 }
 
+void RelayWorld::RegisterAgain(const PreparedSession& session) {
+  consultant_.RegisterTicket(LocalDeployment::RpcUrl(ports_.http), std::to_string(session.number),
+                             "Sitzung", session.ticket);
+}
+
 }  // namespace kx::e2e

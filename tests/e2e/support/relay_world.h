@@ -6,7 +6,8 @@
 // its caller dials the relay.
 //
 // Ownership: the world owns both programs and stops them when it goes; StopRelay with no grace
-// ends the relay at once (SIGKILL), as a crash would. Threads: one thread at a time.
+// ends the relay at once (SIGKILL), as a crash would; StopMediation likewise. Threads: one thread
+// at a time.
 
 #include <chrono>
 #include <cstdint>
@@ -32,9 +33,17 @@ class RelayWorld {
 
   std::uint16_t TcpPort() const { return ports_.tcp; }
   std::uint16_t HttpPort() const { return ports_.http; }
+  // Registers the session's ticket at the relay again, as a restarted consultant program
+  // does; throws what PrepareSession throws.
+  void RegisterAgain(const PreparedSession& session);
+
   // The relay's exit status; with no grace the relay is killed as if it crashed.
   int StopRelay(std::chrono::milliseconds grace = std::chrono::seconds(10)) {
     return deployment_.StopRelay(grace);
+  }
+  // The same for the mediation service.
+  int StopMediation(std::chrono::milliseconds grace = std::chrono::seconds(10)) {
+    return deployment_.StopMediation(grace);
   }
 
  private:

@@ -86,6 +86,10 @@ TestHttpServer::TestHttpServer() {
   server_.Get("/redirect", recorded([](const httplib::Request&, httplib::Response& response) {
                 response.set_redirect("/echo");
               }));
+  server_.Get("/redirect-away",
+              recorded([this](const httplib::Request&, httplib::Response& response) {
+                response.set_redirect("http://localhost:" + std::to_string(port_) + "/echo");
+              }));
 
   const int port = server_.bind_to_any_port("127.0.0.1");
   if (port <= 0) throw std::runtime_error("test server could not bind to 127.0.0.1");

@@ -13,6 +13,7 @@
 //   /chunked/<n>      200 with n bytes sent chunked (no length known in advance)
 //   /text             200 with the Windows-1252 bytes "Gr\xFC\xDF", a zero byte and "tail"
 //   /redirect         302 to /echo
+//   /redirect-away    302 to /echo of this server under the name "localhost"
 
 #include <httplib.h>
 

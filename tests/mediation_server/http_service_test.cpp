@@ -1,0 +1,110 @@
+// The service's HTTP face on loopback under slow clients: connections that trickle a request
+// byte by byte must not keep it from answering others.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "loopback_service.h"
+#include "mediation/rpc/rpc_crypto.h"
+#include "mediation_server/mediation_http_service.h"
+#include "platform/system_random.h"
+#include "platform/testing/fake_clock.h"
+
+namespace kx::mediation_server {
+namespace {
+
+using namespace std::chrono_literals;
+
+int Connect(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Sends one request and gives what came back before the server closed or `wait` passed.
+std::string Ask(int port, const std::string& request, std::chrono::milliseconds wait) {
+  const int fd = Connect(port);
+  if (fd < 0) return {};
+  send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string answer;
+  const auto until = std::chrono::steady_clock::now() + wait;
+  while (answer.find("\r\n\r\n") == std::string::npos ||
+         answer.substr(answer.find("\r\n\r\n") + 4).empty()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buffer[512];
+    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (got <= 0) break;
+    answer.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return answer;
+}
+
+TEST(MediationHttpService, AnswersAProbeWhileMoreSlowClientsThanWorkersTrickleTheirRequests) {
+  platform::SystemRandom random;
+  kx::testing::FakeClock clock;
+  mediation::RpcCrypto crypto(random);
+  RpcSessionTable sessions(clock, random, {});
+  RpcServer rpc(test::SharedDeployment().server, crypto, sessions, nullptr);
+  rpc.RegisterPlain(800, [](const foundation::TIntStringMap&, const CallContext&) {
+    foundation::TIntStringMap results;
+    results.Put(0, "OK");
+    return results;
+  });
+  MediationHttpService::Limits limits;
+  limits.workers = 2;
+  limits.request_deadline = 500ms;
+  MediationHttpService service(rpc, limits);
+  const int port = service.Bind("127.0.0.1", 0);
+  std::thread serving([&service] { service.Run(); });
+
+  // More slow clients than the library's own pool has threads; each sends a byte well within
+  // the read timeout, so only the request deadline ends it.
+  std::atomic<bool> done{false};
+  std::vector<std::thread> slow;
+  for (int i = 0; i < 40; ++i) {
+    slow.emplace_back([port, &done] {
+      const int fd = Connect(port);
+      const std::string header =
+          "GET /kxserver?cmd=800 HTTP/1.1\r\nX-Slow: " + std::string(400, 'a') + "\r\n\r\n";
+      for (std::size_t sent = 0; fd >= 0 && !done && sent < header.size(); ++sent) {
+        if (send(fd, header.data() + sent, 1, MSG_NOSIGNAL) != 1) break;
+        std::this_thread::sleep_for(50ms);
+      }
+      if (fd >= 0) close(fd);
+    });
+  }
+  std::this_thread::sleep_for(200ms);  // the slow clients hold every worker now
+
+  const std::string answer = Ask(
+      port, "GET /kxserver?cmd=800&params=0 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 10s);
+  done = true;
+  for (std::thread& t : slow) t.join();
+  service.Stop();
+  serving.join();
+
+  EXPECT_NE(answer.find("200 OK"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("\r\n\r\n01;0:OK"), std::string::npos) << answer;
+}
+
+}  // namespace
+}  // namespace kx::mediation_server
