@@ -61,6 +61,11 @@ struct ParticipantSettings {
   // Answers Msg_SysInfoRequest (its flag given) with the report text, empty when the
   // participant declines; the text must fit one record. Unset: requests go unanswered.
   std::function<std::vector<std::uint8_t>(std::int32_t flag)> system_report;
+  // Takes Msg_WhiteboardPointer records once the key is checked; unset: they are dropped.
+  std::function<void(std::span<const std::uint8_t> record)> whiteboard_pointer;
+  // The participant's own whiteboard records for the next answer (each a record's data), asked
+  // once per answer after the key check; unset: none.
+  std::function<std::vector<std::vector<std::uint8_t>>()> whiteboard_outgoing;
 };
 
 class ParticipantConnection {
@@ -101,6 +106,7 @@ class ParticipantConnection {
   std::size_t ScreenBudget() const;
   void Put(MsgKind kind, std::span<const std::uint8_t> data);
   void PutPendingReport();
+  void PutWhiteboardRecords();
 
   ParticipantSettings settings_;
   foundation::SessionCipher& cipher_;

@@ -23,7 +23,8 @@ SessionFunctions WithEmptyDefaults(SessionFunctions functions) {
           .chat_source = OrEmpty(functions.chat_source),
           .file_listing = OrEmpty(functions.file_listing),
           .voice_source = OrEmpty(functions.voice_source),
-          .video_source = OrEmpty(functions.video_source)};
+          .video_source = OrEmpty(functions.video_source),
+          .whiteboard_source = OrEmpty(functions.whiteboard_source)};
 }
 
 }  // namespace kx::session::connection

@@ -69,6 +69,13 @@ class WhiteboardFunctions {
   virtual void PointerReceived(std::span<const std::uint8_t> /*data*/) {}
 };
 
+class WhiteboardSource {
+ public:
+  virtual ~WhiteboardSource() = default;
+  // Appends the whiteboard records (Msg_WhiteboardPointer) waiting since the last cycle.
+  virtual void AppendPointerRecords(CycleAppender& /*answer*/) {}
+};
+
 class ChatSource {
  public:
   virtual ~ChatSource() = default;
@@ -113,6 +120,7 @@ struct SessionFunctions {
   FileListingSource* file_listing = nullptr;
   VoiceSource* voice_source = nullptr;
   VideoSource* video_source = nullptr;
+  WhiteboardSource* whiteboard_source = nullptr;
 };
 
 // The same functions with every null member replaced by the function's empty default.
