@@ -25,6 +25,7 @@
 #include "platform/x11_input/hot_key_registry.h"
 #include "platform/x11_input/x11_hot_keys.h"
 #include "session/sitzung/running_session.h"
+#include "collab/whiteboard/whiteboard_feature.h"
 #include "sysinfo/session/system_report_feature.h"
 #include "startup/main_form_handle.h"
 #include "ui/dialogs/remote_allowed_dialog.h"
@@ -71,6 +72,8 @@ class SessionFactory {
   ui::RemoteAllowedQuestion permission_question_;
   // The participant's system report; its compartment has no window yet.
   std::unique_ptr<sysinfo::SystemReportFeature> system_report_;
+  // Drawing on the participant's screen; its compartment has no window yet.
+  std::unique_ptr<collab::whiteboard::WhiteboardFeature> whiteboard_;
 };
 
 }  // namespace kx::app

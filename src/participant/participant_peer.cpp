@@ -26,6 +26,8 @@ ParticipantSettings EngineSettings(const ParticipantPeer::Config& config) {
   settings.permissions = config.grant_control ? PermissionState::kGrantsControl : 0;
   settings.log = config.log;
   settings.system_report = config.system_report;
+  settings.whiteboard_pointer = config.whiteboard_pointer;
+  settings.whiteboard_outgoing = config.whiteboard_outgoing;
   return settings;
 }
 

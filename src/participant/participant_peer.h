@@ -36,6 +36,9 @@ class ParticipantPeer final : public CycleHandler {
     session::connection::ScreenSides screen;         // borrowed; outlive the peer
     // This computer's report for the consultant's request; unset: requests go unanswered.
     std::function<std::vector<std::uint8_t>(std::int32_t flag)> system_report;
+    // The whiteboard's records in and out; unset: none.
+    std::function<void(std::span<const std::uint8_t> record)> whiteboard_pointer;
+    std::function<std::vector<std::vector<std::uint8_t>>()> whiteboard_outgoing;
   };
   struct Observer {
     std::function<void(std::int32_t code)> code;  // the code to tell the consultant

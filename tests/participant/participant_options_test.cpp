@@ -24,7 +24,9 @@ const std::vector<std::string> kRequired = {"--deployment", "d.dep",      "--ses
 TEST(ParticipantOptions, ReadsEveryOption) {
   std::vector<std::string> args = kRequired;
   args.insert(args.end(), {"--direct", "10.0.0.5:2000", "--peks", "2", "--ask-code",
-                           "--grant-control", "--synthetic", "--name", "Frau Meier"});
+                           "--grant-control", "--synthetic", "--name", "Frau Meier",
+                           "--whiteboard-allow", "--whiteboard-still", "--whiteboard-draw",
+                           "pen1 1,1 5,5"});
   const auto parsed = Parse(args);
   ASSERT_TRUE(std::holds_alternative<ParticipantOptions>(parsed)) << std::get<std::string>(parsed);
   const auto& options = std::get<ParticipantOptions>(parsed);
@@ -37,6 +39,8 @@ TEST(ParticipantOptions, ReadsEveryOption) {
   EXPECT_EQ(options.peks, 2);
   EXPECT_TRUE(options.ask_code && options.grant_control && options.synthetic);
   EXPECT_EQ(options.name, "Frau Meier");
+  EXPECT_TRUE(options.whiteboard_allow && options.whiteboard_still);
+  EXPECT_EQ(options.whiteboard_draw, "pen1 1,1 5,5");
 }
 
 TEST(ParticipantOptions, DefaultsLeaveEverythingOff) {
@@ -71,6 +75,7 @@ TEST(ParticipantOptions, RefusesBadCommandLinesWithoutEchoingThePassword) {
       {{}, {"--deployment", "d", "--password", "pw"}, "--session is missing"},
       {{}, {"--deployment", "d", "--session", "1", "--password", ""}, "--password or"},
       {{"--password-file", "f"}, {}, "give either --password or --password-file"},
+      {{"--whiteboard-draw", "brush 1,1 2,2"}, {}, "--whiteboard-draw: unknown whiteboard tool"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.whole.empty() ? kRequired : c.whole;

@@ -38,17 +38,37 @@ const LaserMask& LaserSpotMask() {
   return mask;
 }
 
-void BlendLaserSpot(Rgb32Image& image, Point centre, std::uint32_t colour) {
+namespace {
+
+template <class Apply>
+void ForSpot(Rgb32Image& image, Point centre, Apply apply) {
   const LaserMask& mask = LaserSpotMask();
   const int left = centre.x - kLaserSpotSize / 2, top = centre.y - kLaserSpotSize / 2;
   for (int y = 0; y < kLaserSpotSize; ++y) {
     for (int x = 0; x < kLaserSpotSize; ++x) {
       const std::uint8_t weight = mask[y * kLaserSpotSize + x];
-      if (weight == 0 || !image.Contains(left + x, top + y)) continue;
-      std::uint32_t& pixel = image.At(left + x, top + y);
-      pixel = Mix(pixel, colour, weight);
+      if (weight != 0 && image.Contains(left + x, top + y)) apply(image.At(left + x, top + y), weight);
     }
   }
+}
+
+}  // namespace
+
+void StampLaserSpot(Rgb32Image& overlay, Point centre, std::uint32_t colour) {
+  ForSpot(overlay, centre, [colour](std::uint32_t& pixel, std::uint32_t weight) {
+    const std::uint32_t opacity = pixel >> 24;
+    if (opacity == 0) {
+      pixel = (colour & 0xFFFFFF) | weight << 24;
+    } else {
+      pixel = Mix(pixel & 0xFFFFFF, colour, weight) | std::max(opacity, weight) << 24;
+    }
+  });
+}
+
+void BlendLaserSpot(Rgb32Image& image, Point centre, std::uint32_t colour) {
+  ForSpot(image, centre, [colour](std::uint32_t& pixel, std::uint32_t weight) {
+    pixel = Mix(pixel, colour, weight);
+  });
 }
 
 }  // namespace kx::collab::whiteboard

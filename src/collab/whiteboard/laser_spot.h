@@ -19,5 +19,8 @@ const LaserMask& LaserSpotMask();
 
 // Blends the spot with its centre at the point (its square starts 16 pixels up and left).
 void BlendLaserSpot(Rgb32Image& image, Point centre, std::uint32_t colour);
+// The same on an overlay whose top byte is the opacity: over an opaque pixel the spot is
+// blended in, over a clear one it becomes the colour with the spot's weight as its opacity.
+void StampLaserSpot(Rgb32Image& overlay, Point centre, std::uint32_t colour);
 
 }  // namespace kx::collab::whiteboard

@@ -30,6 +30,7 @@ Point TWhiteboardHandler::ClampPoint(WhiteboardTool /*tool*/, int x, int y) { re
 void TWhiteboardHandler::MouseDown(int number, int x, int y) {
   TwbUserData* user = users_.Find(number);
   if (user == nullptr) return;
+  Touch();
   const Point point = ClampPoint(user->tool, x, y);
   // A press while a stroke is open (a lost release) first ends that stroke here.
   if (user->drawing) Release(*user, point);
@@ -52,6 +53,7 @@ void TWhiteboardHandler::MouseDown(int number, int x, int y) {
 void TWhiteboardHandler::MouseMove(int number, int x, int y) {
   TwbUserData* user = users_.Find(number);
   if (user == nullptr || !user->drawing) return;
+  Touch();
   const Point point = ClampPoint(user->tool, x, y);
   switch (user->shape) {
     case WhiteboardTool::kLaser:
@@ -89,6 +91,7 @@ void TWhiteboardHandler::MouseMove(int number, int x, int y) {
 void TWhiteboardHandler::MouseUp(int number, int x, int y) {
   TwbUserData* user = users_.Find(number);
   if (user == nullptr || !user->drawing) return;
+  Touch();
   Release(*user, ClampPoint(user->tool, x, y));
 }
 
@@ -144,6 +147,7 @@ void TWhiteboardHandler::SelectTool(int number, WhiteboardTool tool) {
   TwbUserData* user = users_.Find(number);
   if (user == nullptr) return;
   const bool changes = tool != user->tool;
+  Touch();
   if (changes) {
     if (user->tool == WhiteboardTool::kLaser) HideLaserOnToolChange(*user);
     if (user->shape == WhiteboardTool::kTextBox && !user->finished) CommitTextBox(*user);
@@ -178,6 +182,7 @@ void TWhiteboardHandler::CommitAll() {
 }
 
 void TWhiteboardHandler::FinishAllStrokes() {
+  Touch();
   for (TwbUserData& user : users_.All()) {
     if (user.drawing) Release(user, user.points.back());
   }
@@ -196,6 +201,7 @@ void TWhiteboardHandler::EnableTimer(bool on) {
 void TWhiteboardHandler::ProcessQueue() {
   for (const RemoteEvent& event : shared_.TakeQueued()) PlayRemote(event);
   TimerTick();
+  host_.Ticked();
 }
 
 void TWhiteboardHandler::PlayRemote(const RemoteEvent& event) {

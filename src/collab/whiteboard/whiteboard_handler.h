@@ -35,6 +35,8 @@ class WhiteboardEngineHost {
   virtual void RemoteToolChanged() {}
   // The local user's tool changed: its cursor follows it.
   virtual void LocalToolChanged(WhiteboardTool /*tool*/) {}
+  // The timer played the queued remote events.
+  virtual void Ticked() {}
 };
 
 class TWhiteboardHandler {
@@ -67,6 +69,12 @@ class TWhiteboardHandler {
   virtual void ClearToWhite() = 0;
   // The drawing as it would be saved.
   virtual const Rgb32Image& GetPicture() = 0;
+  // What the whiteboard lays over the screen: a screen-sized picture whose top byte is the
+  // opacity (0 leaves the screen's pixel, 255 covers it). The capture blends it into each frame.
+  virtual void RenderOverlay(Rgb32Image& overlay) const = 0;
+  // Counts every call that may change what the whiteboard shows, so an owner can tell when to
+  // render the overlay again.
+  std::uint64_t Revision() const { return revision_; }
 
  protected:
   // Screen point to drawing point for a stroke of the tool; the default keeps it.
@@ -85,6 +93,7 @@ class TWhiteboardHandler {
   virtual void HideLaserOnToolChange(TwbUserData& user) { user.laser_at.reset(); }
   virtual void TimerTick() {}
 
+  void Touch() { ++revision_; }
   TwbUserDataManager& Users() { return users_; }
   const TwbUserDataManager& Users() const { return users_; }
   WhiteboardEngineHost& Host() { return host_; }
@@ -100,6 +109,7 @@ class TWhiteboardHandler {
   TwbUserDataManager& users_;
   WhiteboardEngineHost& host_;
   platform::Reactor::TimerId timer_ = 0;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace kx::collab::whiteboard

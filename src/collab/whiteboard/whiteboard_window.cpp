@@ -4,6 +4,7 @@
 
 #include "collab/whiteboard/laser_spot.h"
 #include "collab/whiteboard/raster.h"
+#include "collab/whiteboard/user_shape.h"
 
 namespace kx::collab::whiteboard {
 namespace {
@@ -22,6 +23,9 @@ Rgb32Image ScaledTo(const Rgb32Image& source, int width, int height) {
   }
   return scaled;
 }
+
+// Around the drawing area, where the window's frame is.
+constexpr std::uint32_t kFrameColour = 0x404040;
 
 }  // namespace
 
@@ -84,29 +88,22 @@ void TWhiteboardWindow::EraseAt(TwbUserData& user) {
   }
 }
 
-void TWhiteboardWindow::DrawShape(Rgb32Image& image, const TwbUserData& user, Point offset,
-                                  int inset) const {
-  if (user.points.size() < 2 || user.points[0] == Point{-1, -1}) return;
-  Rect r = SpanOf(user.points[0], user.points[1]);
-  r = {r.left + offset.x + inset, r.top + offset.y + inset, r.right + offset.x - inset,
-       r.bottom + offset.y - inset};
-  if (user.shape == WhiteboardTool::kRectangle) {
-    DrawRectOutline(image, r, user.colour, kShapeOutlineWidth);
-  } else {
-    DrawEllipseOutline(image, r, user.colour, kShapeOutlineWidth);
-  }
-}
-
 void TWhiteboardWindow::CommitShape(TwbUserData& user) {
   // The preview's outline sits on its edges; the committed one two pixels inside them.
-  DrawShape(drawing_, user, {0, 0}, 2);
+  DrawUserShape(drawing_, user, {0, 0}, 2, user.colour);
+}
+
+void TWhiteboardWindow::RenderOverlay(Rgb32Image& overlay) const {
+  overlay = Rgb32Image(screen_.Width(), screen_.Height(), kFrameColour);
+  ComposeScreen(overlay);
+  for (std::uint32_t& pixel : overlay.pixels) pixel |= 0xFF000000;
 }
 
 void TWhiteboardWindow::ComposeScreen(Rgb32Image& frame) const {
   CopyRect(frame, drawing_, drawing_.Bounds(), {area_.left, area_.top});
   const Point offset{area_.left, area_.top};
   for (const TwbUserData& user : Users().All()) {
-    if (user.drawing && IsFramedShape(user.shape)) DrawShape(frame, user, offset, 0);
+    if (user.drawing && IsFramedShape(user.shape)) DrawUserShape(frame, user, offset, 0, user.colour);
     if (user.laser_at) {
       BlendLaserSpot(frame, {user.laser_at->x + offset.x, user.laser_at->y + offset.y},
                      user.colour);

@@ -32,6 +32,8 @@ class TWhiteboardWindow final : public TWhiteboardHandler {
   // What the screen shows: the drawing at its place in the area, the open shape previews and
   // the laser spots over it. frame must have the screen's size; outside the area it is kept.
   void ComposeScreen(Rgb32Image& frame) const;
+  // The composed screen, opaque everywhere: the still image hides the live screen.
+  void RenderOverlay(Rgb32Image& overlay) const override;
 
  protected:
   Point ClampPoint(WhiteboardTool tool, int x, int y) override;
@@ -42,8 +44,6 @@ class TWhiteboardWindow final : public TWhiteboardHandler {
   void CommitShape(TwbUserData& user) override;
 
  private:
-  void DrawShape(Rgb32Image& image, const TwbUserData& user, Point offset, int inset) const;
-
   Rect screen_;
   Rect area_;
   Rgb32Image background_;  // screen-sized
