@@ -1,6 +1,7 @@
 #include "participant/participant_whiteboard.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -42,7 +43,9 @@ ParticipantWhiteboard::ParticipantWhiteboard(platform::Reactor& reactor, Options
       status_(std::move(status)),
       log_(std::move(log)) {}
 
-ParticipantWhiteboard::~ParticipantWhiteboard() = default;
+ParticipantWhiteboard::~ParticipantWhiteboard() {
+  if (still_timer_ != 0) reactor_.CancelTimer(still_timer_);
+}
 
 std::unique_ptr<screen::ScreenSource> ParticipantWhiteboard::Wrap(
     std::unique_ptr<screen::ScreenSource> source) {
@@ -65,18 +68,34 @@ void ParticipantWhiteboard::Showing(int width, int height) {
   }
   engine_->AddUser(kParticipantColour);
   engine_->AddUser(kConsultantColour);
-  if (options_.still_image) {
-    wb::Rgb32Image frame = source_ ? source_->LastFrame() : wb::Rgb32Image{};
-    if (frame.width != width || frame.height != height) frame = wb::Rgb32Image(width, height);
-    static_cast<wb::TWhiteboardWindow&>(*engine_).TakeStillImage(frame);
-    Notice(kStillImageNotice, 1);
-  }
   shared_.SetAcceptsRemoteDrawing(options_.allow_consultant);
   // The timer plays the consultant's events, so it runs only while the consultant may draw.
   engine_->EnableTimer(options_.allow_consultant);
   Notice(kMayDrawNotice, options_.allow_consultant ? -1 : 1);
   status_(std::string("whiteboard ready ") + (options_.still_image ? "still image " : "direct ") +
           foundation::IntToStr(width) + "x" + foundation::IntToStr(height));
+  if (options_.still_image) {
+    TakeStillImageWhenRead(width, height);  // then draws the script
+  } else {
+    RunScript();
+    Publish();
+  }
+}
+
+void ParticipantWhiteboard::TakeStillImageWhenRead(int width, int height) {
+  wb::Rgb32Image frame = source_ ? source_->LastFrame() : wb::Rgb32Image{};
+  // The capture has not read the whole screen yet: try again shortly.
+  if (source_ && (frame.width != width || frame.height != height)) {
+    still_timer_ = reactor_.StartOneShot(std::chrono::milliseconds(wb::kTimerIntervalMs),
+                                         [this, width, height] {
+                                           still_timer_ = 0;
+                                           TakeStillImageWhenRead(width, height);
+                                         });
+    return;
+  }
+  if (!source_) frame = wb::Rgb32Image(width, height);
+  static_cast<wb::TWhiteboardWindow&>(*engine_).TakeStillImage(frame);
+  Notice(kStillImageNotice, 1);
   RunScript();
   Publish();
 }

@@ -74,6 +74,8 @@ class ParticipantWhiteboard final : public session::screen::WhiteboardInput,
   void Ticked() override;
 
   void Notice(std::uint16_t code, std::int16_t value);
+  // The still image is the screen as the capture last read it whole.
+  void TakeStillImageWhenRead(int width, int height);
   void RunScript();
   void Publish();
 
@@ -88,6 +90,7 @@ class ParticipantWhiteboard final : public session::screen::WhiteboardInput,
   collab::whiteboard::WhiteboardScreenSource* source_ = nullptr;  // owned by the capture
   std::unique_ptr<collab::whiteboard::TWhiteboardHandler> engine_;
   std::uint64_t published_revision_ = 0;
+  platform::Reactor::TimerId still_timer_ = 0;
   std::vector<std::vector<std::uint8_t>> outgoing_;
   std::atomic<std::uint64_t> queued_releases_{0};  // the consultant's finished strokes
   std::uint64_t reported_strokes_ = 0;

@@ -86,6 +86,9 @@ TEST(WhiteboardScreenSource, BlendsTheOverlayIntoEveryRowAndKeepsTheBareFrame) {
   EXPECT_EQ(row[1], screen::MakePixel(0, 0, 255));
   EXPECT_EQ(row[2], screen::MakePixel(128, 0, 0));
   EXPECT_EQ(row[0], screen::MakePixel(0, 0, 0));
+  source.Cursor();
+  EXPECT_EQ(source.LastFrame().width, 0);  // row 1 was not read yet
+  ASSERT_TRUE(source.BeginCycle());
   source.ReadRow(1, row);
   source.Cursor();
   // The still image is taken from the screen as it is, without the whiteboard.

@@ -39,6 +39,8 @@ class WhiteboardFeatureTest : public ::testing::Test {
 };
 
 TEST_F(WhiteboardFeatureTest, ChoicesAreSentOnlyWhileTheParticipantLetsTheConsultantDraw) {
+  std::vector<bool> freehand;
+  feature.SetFreehandListener([&](bool on) { freehand.push_back(on); });
   feature.ToolButtonClicked(WhiteboardTool::kPenThick);
   feature.Clear();
   EXPECT_TRUE(Sent().empty());
@@ -53,6 +55,8 @@ TEST_F(WhiteboardFeatureTest, ChoicesAreSentOnlyWhileTheParticipantLetsTheConsul
                                                     SelectToolRecord(6, 0),
                                                     ClearRecord(ClearCode::kDrawings, 1)}));
   EXPECT_FALSE(feature.IsFreehandDrawing());
+  // The viewer keeps every move exactly while a pen is held.
+  EXPECT_EQ(freehand, (std::vector<bool>{false, false, true, false}));
 
   Receive(NoticeRecord(NoticeCode::kParticipantMayDraw, 1, 0));
   EXPECT_FALSE(feature.ParticipantMayDraw());

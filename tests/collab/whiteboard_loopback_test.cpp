@@ -130,6 +130,16 @@ class WhiteboardLoopback : public session::sitzung::test::LoopbackFixture {
            std::abs(screen::BlueOf(word) - static_cast<int>(colour & 0xFF)) <= 8;
   }
 
+  // The whole decoded picture (every fourth pixel each way) is the colour.
+  bool PictureIs(std::uint32_t colour) const {
+    for (int y = 0; y < 240; y += 4) {
+      for (int x = 0; x < 320; x += 4) {
+        if (!SeenAs(x, y, colour)) return false;
+      }
+    }
+    return true;
+  }
+
   void Drag(int x1, int y1, int x2, int y2) {
     screen::control::WatcherInput& input = view_->input();
     input.Mouse(x1, y1, screen::control::kLeftButtonBit);
@@ -150,7 +160,7 @@ class WhiteboardLoopback : public session::sitzung::test::LoopbackFixture {
 
 TEST_F(WhiteboardLoopback, ConsultantsPenAndRectangleShowInItsPictureOfTheParticipantsScreen) {
   Connect({.allow_consultant = true, .still_image = false, .script = {}});
-  ASSERT_TRUE(Run([this] { return feature_.ParticipantMayDraw() && SeenAs(10, 10, kBackground); }));
+  ASSERT_TRUE(Run([this] { return feature_.ParticipantMayDraw() && PictureIs(kBackground); }));
   EXPECT_EQ(feature_log_, std::vector<std::string>{"Whiteboard: the consultant may draw"});
 
   feature_.ToolButtonClicked(WhiteboardTool::kPenMedium);
@@ -177,7 +187,7 @@ TEST_F(WhiteboardLoopback, ConsultantsPenAndRectangleShowInItsPictureOfThePartic
 
 TEST_F(WhiteboardLoopback, WithoutTheParticipantsLeaveTheMouseDrawsNothing) {
   Connect({});
-  ASSERT_TRUE(Run([this] { return SeenAs(10, 10, kBackground); }));
+  ASSERT_TRUE(Run([this] { return PictureIs(kBackground); }));
   feature_.ToolButtonClicked(WhiteboardTool::kPenThick);  // not sent: the box is unticked
   ASSERT_TRUE(Cycles(4));
   EXPECT_FALSE(board_->TakesPointer());
@@ -199,12 +209,12 @@ TEST_F(WhiteboardLoopback, TheParticipantsScriptShowsInItsColourAndTheLaserLeave
 
 TEST_F(WhiteboardLoopback, TheStillImageFreezesThePictureWhileTheScreenChangesBelow) {
   Connect({.allow_consultant = true, .still_image = true, .script = {}});
-  ASSERT_TRUE(Run([this] { return feature_.StillImage() && SeenAs(10, 10, kBackground); }));
+  ASSERT_TRUE(Run([this] { return feature_.StillImage() && PictureIs(kBackground); }));
   // The participant's screen turns white underneath; the watcher keeps seeing the still image.
   ASSERT_TRUE(participant_screen_->WaitCaptureIdle(std::chrono::seconds(10)));
   std::fill(generated_->pixels().begin(), generated_->pixels().end(), 0xFFFFFFu);
   ASSERT_TRUE(Cycles(8));
-  EXPECT_TRUE(SeenAs(10, 10, kBackground));
+  EXPECT_TRUE(PictureIs(kBackground));
 
   feature_.ToolButtonClicked(WhiteboardTool::kPenThin);
   ASSERT_TRUE(Run([this] { return board_->TakesPointer(); }));

@@ -35,6 +35,16 @@ void WhiteboardFeature::ChooseTool(WhiteboardTool tool) {
   if (!may_draw_) return;
   tool_ = tool;
   Send(SelectToolRecord(WireCodeOf(tool), kOwnUser));
+  TellFreehand();
+}
+
+void WhiteboardFeature::SetFreehandListener(std::function<void(bool freehand)> listener) {
+  freehand_listener_ = std::move(listener);
+  TellFreehand();
+}
+
+void WhiteboardFeature::TellFreehand() const {
+  if (freehand_listener_) freehand_listener_(IsFreehandDrawing());
 }
 
 void WhiteboardFeature::ChooseWidth(int width) {
@@ -65,6 +75,7 @@ void WhiteboardFeature::PointerReceived(std::span<const std::uint8_t> data) {
       may_draw_ = may_draw;
       // Either way the consultant starts again without a tool.
       tool_ = WhiteboardTool::kNone;
+      TellFreehand();
       Log(may_draw ? "Whiteboard: the consultant may draw" : "Whiteboard: drawing withdrawn");
       return;
     }

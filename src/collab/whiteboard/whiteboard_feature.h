@@ -46,6 +46,8 @@ class WhiteboardFeature final : public session::sitzung::SessionFeature,
   WhiteboardTool Tool() const { return tool_; }
   // Pens and the eraser want every mouse move: the viewer then keeps them all.
   bool IsFreehandDrawing() const;
+  // Told IsFreehandDrawing whenever it may have changed (the viewer's input queue follows it).
+  void SetFreehandListener(std::function<void(bool freehand)> listener);
   WhiteboardDocument& Document() { return document_; }
 
  private:
@@ -53,8 +55,10 @@ class WhiteboardFeature final : public session::sitzung::SessionFeature,
   void AppendPointerRecords(session::connection::CycleAppender& answer) override;
   void Send(const WhiteboardPointer& pointer);
   void Log(std::string_view line) const;
+  void TellFreehand() const;
 
   LogLineSink log_;
+  std::function<void(bool)> freehand_listener_;
   bool may_draw_ = false;
   bool still_image_ = false;
   WhiteboardTool tool_ = WhiteboardTool::kNone;

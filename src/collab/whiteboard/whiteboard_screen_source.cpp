@@ -22,6 +22,8 @@ bool WhiteboardScreenSource::BeginCycle() {
   cycle_overlay_ = overlay_.Current();
   if (frame_.width != geometry_.width || frame_.height != geometry_.height) {
     frame_ = Rgb32Image(geometry_.width, geometry_.height, 0);
+    row_read_.assign(static_cast<std::size_t>(std::max(geometry_.height, 0)), false);
+    rows_read_ = 0;
   }
   return inner_->BeginCycle();
 }
@@ -31,6 +33,10 @@ void WhiteboardScreenSource::ReadRow(int y, std::span<ks::PixelWord> out) {
   if (y < 0 || y >= frame_.height) return;
   const int width = std::min(static_cast<int>(out.size()), frame_.width);
   for (int x = 0; x < width; ++x) frame_.At(x, y) = out[x] & 0xFFFFFF;
+  if (!row_read_[static_cast<std::size_t>(y)]) {
+    row_read_[static_cast<std::size_t>(y)] = true;
+    ++rows_read_;
+  }
   const Rgb32Image* overlay = cycle_overlay_.get();
   if (overlay == nullptr || y >= overlay->height) return;
   const int columns = std::min(width, overlay->width);
@@ -50,7 +56,7 @@ void WhiteboardScreenSource::ReadRow(int y, std::span<ks::PixelWord> out) {
 }
 
 ks::CursorSample WhiteboardScreenSource::Cursor() {
-  {
+  if (rows_read_ == frame_.height) {
     std::lock_guard lock(last_mutex_);
     last_frame_ = frame_;
   }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "collab/whiteboard/published_overlay.h"
 #include "collab/whiteboard/rgb32_image.h"
@@ -26,8 +27,9 @@ class WhiteboardScreenSource final : public kx::screen::ScreenSource {
   void ReadRow(int y, std::span<kx::screen::PixelWord> out) override;
   kx::screen::CursorSample Cursor() override;
 
-  // The screen without the whiteboard as of the last finished cycle (0x00RRGGBB); empty before
-  // the first.
+  // The screen without the whiteboard as of the last finished cycle (0x00RRGGBB). The capture
+  // may read only some rows in a cycle, so this stays empty until every row of the current size
+  // was read once.
   Rgb32Image LastFrame() const;
 
  private:
@@ -36,6 +38,8 @@ class WhiteboardScreenSource final : public kx::screen::ScreenSource {
   std::shared_ptr<const Rgb32Image> cycle_overlay_;
   kx::screen::ScreenGeometry geometry_;
   Rgb32Image frame_;  // filled during the cycle
+  std::vector<bool> row_read_;
+  int rows_read_ = 0;
   mutable std::mutex last_mutex_;
   Rgb32Image last_frame_;
 };

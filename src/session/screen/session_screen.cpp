@@ -66,6 +66,7 @@ class SessionScreen::Replay {
          const kc::ReplaySettings& settings, const std::atomic<bool>& granted,
          std::atomic<std::uint64_t>& replayed, const platform::MonotonicClock& clock)
       : host_(granted, whiteboard),
+        injects_(injector != nullptr),
         granted_(granted),
         replayed_(replayed),
         replayer_(injector ? *injector : no_injection_, host_, arrows ? *arrows : no_arrows_, clock,
@@ -78,7 +79,8 @@ class SessionScreen::Replay {
     if (was_granted_ && !granted) replayer_.ReleaseAll(true);
     was_granted_ = granted;
     const kc::BatchResult result = replayer_.ReplayBatch(events);
-    if (granted) replayed_ += events.size();
+    // Without an injector only the whiteboard takes input: nothing counts as replayed.
+    if (granted && injects_) replayed_ += events.size();
     // The next capture should show what the input did.
     if (result.pause) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -88,6 +90,7 @@ class SessionScreen::Replay {
 
  private:
   WholeDesktopHost host_;
+  const bool injects_;
   NoArrows no_arrows_;
   NoInjection no_injection_;
   const std::atomic<bool>& granted_;
