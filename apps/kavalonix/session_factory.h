@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "collab/whiteboard/whiteboard_feature.h"
 #include "config/client_programm_konfig.h"
 #include "http/http_context.h"
 #include "mediation/protocol/sm_prot.h"
@@ -25,9 +26,8 @@
 #include "platform/x11_input/hot_key_registry.h"
 #include "platform/x11_input/x11_hot_keys.h"
 #include "session/sitzung/running_session.h"
-#include "collab/whiteboard/whiteboard_feature.h"
-#include "sysinfo/session/system_report_feature.h"
 #include "startup/main_form_handle.h"
+#include "sysinfo/session/system_report_feature.h"
 #include "ui/dialogs/remote_allowed_dialog.h"
 #include "ui/qt_dialogs.h"
 #include "ui/status_window.h"

@@ -17,9 +17,9 @@ std::optional<wb::WhiteboardTool> ToolNamed(std::string_view name) {
     wb::WhiteboardTool tool;
   };
   static constexpr Named kTools[] = {
-      {"laser", wb::WhiteboardTool::kLaser},     {"pen1", wb::WhiteboardTool::kPenThin},
-      {"pen2", wb::WhiteboardTool::kPenMedium},  {"pen3", wb::WhiteboardTool::kPenThick},
-      {"rect", wb::WhiteboardTool::kRectangle},  {"ellipse", wb::WhiteboardTool::kEllipse},
+      {"laser", wb::WhiteboardTool::kLaser},    {"pen1", wb::WhiteboardTool::kPenThin},
+      {"pen2", wb::WhiteboardTool::kPenMedium}, {"pen3", wb::WhiteboardTool::kPenThick},
+      {"rect", wb::WhiteboardTool::kRectangle}, {"ellipse", wb::WhiteboardTool::kEllipse},
       {"eraser", wb::WhiteboardTool::kEraser},
   };
   for (const Named& named : kTools) {

@@ -45,7 +45,8 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
     const std::string& value = arguments[++i];
     if (arg == "--whiteboard-draw") {
       const auto script = ParseDrawScript(value);
-      if (const auto* reason = std::get_if<std::string>(&script)) return "--whiteboard-draw: " + *reason;
+      if (const auto* reason = std::get_if<std::string>(&script))
+        return "--whiteboard-draw: " + *reason;
       options.whiteboard_draw = value;
     } else if (arg == "--deployment") {
       options.deployment = value;

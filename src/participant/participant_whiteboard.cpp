@@ -29,9 +29,15 @@ constexpr std::uint16_t kChangedNotice = 2;
 std::vector<std::uint8_t> NoticeBytes(std::uint16_t code, std::int16_t value) {
   const auto v = static_cast<std::uint16_t>(value);
   // The sender is the local user, number 0.
-  return {static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code >> 8),
-          static_cast<std::uint8_t>(v),    static_cast<std::uint8_t>(v >> 8),
-          kNoticeKind,                     0, 0, 0, 0};
+  return {static_cast<std::uint8_t>(code),
+          static_cast<std::uint8_t>(code >> 8),
+          static_cast<std::uint8_t>(v),
+          static_cast<std::uint8_t>(v >> 8),
+          kNoticeKind,
+          0,
+          0,
+          0,
+          0};
 }
 
 }  // namespace
@@ -63,8 +69,8 @@ void ParticipantWhiteboard::Showing(int width, int height) {
                                                          wb::Rect{0, 0, width, height});
     engine_ = std::move(still);
   } else {
-    engine_ = std::make_unique<wb::TWhiteboardDirect>(reactor_, shared_, users_, host, width,
-                                                      height);
+    engine_ =
+        std::make_unique<wb::TWhiteboardDirect>(reactor_, shared_, users_, host, width, height);
   }
   engine_->AddUser(kParticipantColour);
   engine_->AddUser(kConsultantColour);
@@ -121,8 +127,8 @@ void ParticipantWhiteboard::RunScript() {
 void ParticipantWhiteboard::RecordReceived(std::span<const std::uint8_t> record) {
   if (record.size() < kRecordBytes) {
     if (log_) {
-      log_("whiteboard: pointer record of " + foundation::IntToStr(static_cast<int>(record.size())) +
-           " bytes dropped");
+      log_("whiteboard: pointer record of " +
+           foundation::IntToStr(static_cast<int>(record.size())) + " bytes dropped");
     }
     return;
   }
@@ -146,14 +152,30 @@ void ParticipantWhiteboard::Pointer(screen::control::MouseAction action,
   using screen::control::MouseAction;
   std::uint8_t kind = 0;
   switch (action) {
-    case MouseAction::kLeftDown: kind = 0; break;
-    case MouseAction::kMove: kind = 1; break;
-    case MouseAction::kLeftUp: kind = 2; break;
-    default: return;
+    case MouseAction::kLeftDown:
+      kind = 0;
+      break;
+    case MouseAction::kMove:
+      kind = 1;
+      break;
+    case MouseAction::kLeftUp:
+      kind = 2;
+      break;
+    default:
+      return;
   }
   const auto x = static_cast<std::uint16_t>(std::clamp(at.x, 0, 65535));
   const auto y = static_cast<std::uint16_t>(std::clamp(at.y, 0, 65535));
-  if (shared_.QueueRemoteEvent({x, kind, y}) && kind == 2) ++queued_releases_;
+  if (!shared_.QueueRemoteEvent({x, kind, y})) return;
+  if (kind == 2) ++queued_releases_;
+  // Drawn at once rather than at the next tick, so the stroke is in the next captured frame.
+  if (!play_posted_.exchange(true)) {
+    reactor_.Post([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (!alive.lock()) return;
+      play_posted_ = false;
+      if (engine_) engine_->ProcessQueue();
+    });
+  }
 }
 
 void ParticipantWhiteboard::MarkChanged() {
@@ -170,7 +192,8 @@ void ParticipantWhiteboard::Ticked() {
   }
   if (milestone == 0) return;
   reported_strokes_ = milestone;
-  status_("whiteboard remote strokes " + foundation::IntToStr(static_cast<std::int64_t>(milestone)));
+  status_("whiteboard remote strokes " +
+          foundation::IntToStr(static_cast<std::int64_t>(milestone)));
 }
 
 void ParticipantWhiteboard::Notice(std::uint16_t code, std::int16_t value) {

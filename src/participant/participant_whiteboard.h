@@ -6,7 +6,8 @@
 // What the consultant does arrives two ways: its tool, width and clear choices as whiteboard
 // pointer records (RecordReceived), and its mouse as the watcher's input, which the input replay
 // hands to Pointer while the consultant may draw and holds a tool. Both are queued under the
-// whiteboard's lock and drawn on the engine's 20 ms timer for the remote user.
+// whiteboard's lock and drawn on the engine's 20 ms timer for the remote user; the pointer also
+// asks the loop thread to draw at once, so a stroke reaches the next captured frame.
 //
 // Options: allow_consultant ticks "the participant may draw" from the start (the consultant is
 // the remote user here) and tells the consultant; still_image freezes the screen under the
@@ -50,8 +51,7 @@ class ParticipantWhiteboard final : public session::screen::WhiteboardInput,
     std::vector<DrawStroke> script;
   };
 
-  ParticipantWhiteboard(platform::Reactor& reactor, Options options, LineSink status,
-                        LineSink log);
+  ParticipantWhiteboard(platform::Reactor& reactor, Options options, LineSink status, LineSink log);
   ~ParticipantWhiteboard() override;
 
   // The screen source the capture reads, with the whiteboard blended in.
@@ -86,13 +86,16 @@ class ParticipantWhiteboard final : public session::screen::WhiteboardInput,
   collab::whiteboard::WhiteboardSharedState shared_;
   collab::whiteboard::TwbUserDataManager users_;
   collab::whiteboard::PublishedOverlay overlay_;
-  collab::whiteboard::WhiteboardDocument document_;  // only for when a change is told
+  collab::whiteboard::WhiteboardDocument document_;               // only for when a change is told
   collab::whiteboard::WhiteboardScreenSource* source_ = nullptr;  // owned by the capture
   std::unique_ptr<collab::whiteboard::TWhiteboardHandler> engine_;
   std::uint64_t published_revision_ = 0;
   platform::Reactor::TimerId still_timer_ = 0;
   std::vector<std::vector<std::uint8_t>> outgoing_;
   std::atomic<std::uint64_t> queued_releases_{0};  // the consultant's finished strokes
+  std::atomic<bool> play_posted_{false};
+  // Posted work runs only while this object lives.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::uint64_t reported_strokes_ = 0;
 };
 

@@ -1,3 +1,5 @@
+#include "collab/whiteboard/whiteboard_direct.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "collab/whiteboard/published_overlay.h"
-#include "collab/whiteboard/whiteboard_direct.h"
 #include "collab/whiteboard/whiteboard_screen_source.h"
 #include "platform/reactor.h"
 #include "platform/testing/fake_clock.h"

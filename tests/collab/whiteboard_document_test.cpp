@@ -1,3 +1,5 @@
+#include "collab/whiteboard/whiteboard_document.h"
+
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
@@ -11,7 +13,6 @@
 
 #include "collab/whiteboard/picture_file.h"
 #include "collab/whiteboard/raster.h"
-#include "collab/whiteboard/whiteboard_document.h"
 #include "platform/private_temp_dir.h"
 
 namespace kx::collab::whiteboard {
@@ -41,8 +42,8 @@ Rgb32Image DecodeJpeg(const std::vector<std::uint8_t>& bytes) {
     JSAMPROW rows[1] = {row.data()};
     jpeg_read_scanlines(&info, rows, 1);
     for (int x = 0; x < image.width; ++x) {
-      image.At(x, y) = static_cast<std::uint32_t>(row[3 * x]) << 16 | row[3 * x + 1] << 8 |
-                       row[3 * x + 2];
+      image.At(x, y) =
+          static_cast<std::uint32_t>(row[3 * x]) << 16 | row[3 * x + 1] << 8 | row[3 * x + 2];
     }
   }
   jpeg_finish_decompress(&info);
@@ -98,8 +99,7 @@ TEST_F(WhiteboardDocumentSave, OtherExtensionsGetBitmapDataUnderTheirName) {
 
 TEST_F(WhiteboardDocumentSave, FailedWriteKeepsTheModifiedFlagAndTheOldName) {
   document.MarkChanged();
-  EXPECT_EQ(document.Save(picture, In("missing/dir/bild.jpg"), nullptr),
-            SaveOutcome::kWriteFailed);
+  EXPECT_EQ(document.Save(picture, In("missing/dir/bild.jpg"), nullptr), SaveOutcome::kWriteFailed);
   EXPECT_TRUE(document.Modified());
   EXPECT_TRUE(document.FileName().empty());
 }
@@ -129,8 +129,7 @@ TEST(WhiteboardDocument, ChangesAreToldOnlyOnceANameIsKnownOrAfterTheFirst) {
   EXPECT_FALSE(document.MarkChanged());  // first change, no name yet
   EXPECT_TRUE(document.MarkChanged());
   platform::PrivateTempDir folder("kx-whiteboard-");
-  ASSERT_EQ(document.Save(Rgb32Image(4, 4), folder.Path() / "a.bmp", nullptr),
-            SaveOutcome::kSaved);
+  ASSERT_EQ(document.Save(Rgb32Image(4, 4), folder.Path() / "a.bmp", nullptr), SaveOutcome::kSaved);
   EXPECT_EQ(document.Display(), "a.bmp");
   EXPECT_TRUE(document.MarkChanged());  // named: the first change is told and starred
   EXPECT_EQ(document.Display(), "a.bmp*");

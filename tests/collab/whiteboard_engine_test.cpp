@@ -132,8 +132,8 @@ TEST_F(WhiteboardEngine, EraserRestoresTheStillImageOrPaintsWhiteOnAWhitePage) {
   engine.MouseDown(kLocalUser, 100, 60);
   engine.MouseUp(kLocalUser, 100, 60);
   EXPECT_EQ(At(100, 60), kGrey);
-  EXPECT_EQ(At(84, 60), kGrey);           // 16 left of the centre
-  EXPECT_EQ(At(83, 60), kLocalColour);    // the square is 32 wide
+  EXPECT_EQ(At(84, 60), kGrey);         // 16 left of the centre
+  EXPECT_EQ(At(83, 60), kLocalColour);  // the square is 32 wide
   EXPECT_EQ(At(116, 60), kLocalColour);
 
   engine.ClearToWhite();

@@ -1,10 +1,10 @@
+#include "collab/whiteboard/whiteboard_feature.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "collab/whiteboard/whiteboard_feature.h"
 
 namespace kx::collab::whiteboard {
 namespace {

@@ -77,9 +77,9 @@ class WhiteboardLoopback : public session::sitzung::test::LoopbackFixture {
 
   void Connect(participant::ParticipantWhiteboard::Options options) {
     auto post = [this](std::function<void()> f) { reactor_.Post(std::move(f)); };
-    board_.emplace(reactor_, std::move(options),
-                   [this](std::string_view line) { status_.emplace_back(line); },
-                   [this](std::string_view line) { log_.emplace_back(line); });
+    board_.emplace(
+        reactor_, std::move(options), [this](std::string_view line) { status_.emplace_back(line); },
+        [this](std::string_view line) { log_.emplace_back(line); });
     ss::SessionScreen::Devices shown;
     auto generated = std::make_unique<screen::SyntheticScreenSource>(320, 240, kBackground);
     generated_ = generated.get();
@@ -87,15 +87,15 @@ class WhiteboardLoopback : public session::sitzung::test::LoopbackFixture {
     shown.whiteboard = &*board_;
     ss::SessionScreen::Observer observer;
     observer.showing = [this](int w, int h) { board_->Showing(w, h); };
-    participant_screen_ = std::make_unique<ss::SessionScreen>(clock_, post, std::move(shown),
-                                                              std::move(observer));
+    participant_screen_ =
+        std::make_unique<ss::SessionScreen>(clock_, post, std::move(shown), std::move(observer));
 
     auto view = std::make_unique<ss::HeadlessScreenView>();
     view_ = view.get();
     ss::SessionScreen::Devices watched;
     watched.view = std::move(view);
-    auto consultant_screen = std::make_shared<ForwardingScreen>(
-        std::make_unique<ss::SessionScreen>(clock_, post, std::move(watched), ss::SessionScreen::Observer{}));
+    auto consultant_screen = std::make_shared<ForwardingScreen>(std::make_unique<ss::SessionScreen>(
+        clock_, post, std::move(watched), ss::SessionScreen::Observer{}));
     sitzung_ = Make(consultant_screen, nullptr, {&feature_});
     ASSERT_NE(sitzung_->Listener(), nullptr);
 
@@ -103,7 +103,9 @@ class WhiteboardLoopback : public session::sitzung::test::LoopbackFixture {
     peer.session = FakeProtocol::kSession;
     peer.session_key = FakeProtocol::kKey;
     peer.screen = {participant_screen_.get(), participant_screen_.get()};
-    peer.whiteboard_pointer = [this](std::span<const std::uint8_t> r) { board_->RecordReceived(r); };
+    peer.whiteboard_pointer = [this](std::span<const std::uint8_t> r) {
+      board_->RecordReceived(r);
+    };
     peer.whiteboard_outgoing = [this] { return board_->TakeOutgoing(); };
     participant::ParticipantLeg::Config config;
     config.session = FakeProtocol::kSession;
@@ -165,8 +167,12 @@ TEST_F(WhiteboardLoopback, ConsultantsPenAndRectangleShowInItsPictureOfThePartic
 
   feature_.ToolButtonClicked(WhiteboardTool::kPenMedium);
   ASSERT_TRUE(Run([this] { return board_->TakesPointer(); }));
+  const auto sent_before = sitzung_->Statistics().Sent().Count();
   Drag(40, 60, 200, 60);
   ASSERT_TRUE(Run([this] { return SeenAs(120, 60, kConsultantColour); }));
+  // How many of the consultant's cycles the stroke took to come back, for the record only.
+  RecordProperty("stroke_cycles",
+                 static_cast<int>(sitzung_->Statistics().Sent().Count() - sent_before));
   EXPECT_TRUE(SeenAs(120, 58, kConsultantColour));  // width 4
   EXPECT_TRUE(SeenAs(120, 64, kBackground));
   EXPECT_TRUE(SeenAs(30, 60, kBackground));
@@ -179,9 +185,8 @@ TEST_F(WhiteboardLoopback, ConsultantsPenAndRectangleShowInItsPictureOfThePartic
   EXPECT_TRUE(SeenAs(100, 140, kBackground));  // an outline, not filled
   EXPECT_TRUE(SeenAs(65, 140, kBackground));   // 4 pixels wide
 
-  ASSERT_TRUE(Run([this] {
-    return !status_.empty() && status_.back() == "whiteboard remote strokes 1";
-  }));
+  ASSERT_TRUE(
+      Run([this] { return !status_.empty() && status_.back() == "whiteboard remote strokes 1"; }));
   EndFromOneSide(true);
 }
 

@@ -41,7 +41,7 @@ TEST(WhiteboardTool, ShapesAreKeptOnlyWhenLargerThanTwelvePixelsBothWays) {
     int dx, dy;
     bool kept;
   };
-  const Row rows[] = {{10, 50, false}, {50, 10, false}, {12, 40, false}, {13, 13, true},
+  const Row rows[] = {{10, 50, false},  {50, 10, false},  {12, 40, false}, {13, 13, true},
                       {-13, -13, true}, {-12, 30, false}, {200, 13, true}};
   for (const Row& row : rows) {
     EXPECT_EQ(ShapeIsKept(100, 100, 100 + row.dx, 100 + row.dy), row.kept)

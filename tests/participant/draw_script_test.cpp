@@ -40,7 +40,8 @@ TEST(DrawScript, RefusesWhatIsNoStroke) {
   for (const auto& c : cases) {
     const auto parsed = ParseDrawScript(c.script);
     ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.script;
-    EXPECT_TRUE(std::get<std::string>(parsed).starts_with(c.reason)) << std::get<std::string>(parsed);
+    EXPECT_TRUE(std::get<std::string>(parsed).starts_with(c.reason))
+        << std::get<std::string>(parsed);
   }
 }
 

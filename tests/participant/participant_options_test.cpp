@@ -23,10 +23,10 @@ const std::vector<std::string> kRequired = {"--deployment", "d.dep",      "--ses
 
 TEST(ParticipantOptions, ReadsEveryOption) {
   std::vector<std::string> args = kRequired;
-  args.insert(args.end(), {"--direct", "10.0.0.5:2000", "--peks", "2", "--ask-code",
-                           "--grant-control", "--synthetic", "--name", "Frau Meier",
-                           "--whiteboard-allow", "--whiteboard-still", "--whiteboard-draw",
-                           "pen1 1,1 5,5"});
+  args.insert(args.end(),
+              {"--direct", "10.0.0.5:2000", "--peks", "2", "--ask-code", "--grant-control",
+               "--synthetic", "--name", "Frau Meier", "--whiteboard-allow", "--whiteboard-still",
+               "--whiteboard-draw", "pen1 1,1 5,5"});
   const auto parsed = Parse(args);
   ASSERT_TRUE(std::holds_alternative<ParticipantOptions>(parsed)) << std::get<std::string>(parsed);
   const auto& options = std::get<ParticipantOptions>(parsed);

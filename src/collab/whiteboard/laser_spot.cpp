@@ -47,7 +47,8 @@ void ForSpot(Rgb32Image& image, Point centre, Apply apply) {
   for (int y = 0; y < kLaserSpotSize; ++y) {
     for (int x = 0; x < kLaserSpotSize; ++x) {
       const std::uint8_t weight = mask[y * kLaserSpotSize + x];
-      if (weight != 0 && image.Contains(left + x, top + y)) apply(image.At(left + x, top + y), weight);
+      if (weight != 0 && image.Contains(left + x, top + y))
+        apply(image.At(left + x, top + y), weight);
     }
   }
 }

@@ -8,9 +8,12 @@ namespace kx::collab::whiteboard {
 
 std::string_view ToString(SaveOutcome outcome) {
   switch (outcome) {
-    case SaveOutcome::kSaved: return "saved";
-    case SaveOutcome::kOverwriteRefused: return "overwrite refused";
-    case SaveOutcome::kWriteFailed: return "write failed";
+    case SaveOutcome::kSaved:
+      return "saved";
+    case SaveOutcome::kOverwriteRefused:
+      return "overwrite refused";
+    case SaveOutcome::kWriteFailed:
+      return "write failed";
   }
   return "unknown";
 }
@@ -23,13 +26,11 @@ bool WhiteboardDocument::MarkChanged() {
   return true;
 }
 
-SaveOutcome WhiteboardDocument::Save(const Rgb32Image& picture,
-                                     const std::filesystem::path& chosen,
+SaveOutcome WhiteboardDocument::Save(const Rgb32Image& picture, const std::filesystem::path& chosen,
                                      const ConfirmOverwrite& confirm) {
   const std::filesystem::path stored = WithLowerCaseExtension(chosen);
   std::error_code error;
-  if (stored != chosen && std::filesystem::exists(stored, error) &&
-      !(confirm && confirm(stored))) {
+  if (stored != chosen && std::filesystem::exists(stored, error) && !(confirm && confirm(stored))) {
     return SaveOutcome::kOverwriteRefused;
   }
   if (!WritePictureFile(stored, picture)) return SaveOutcome::kWriteFailed;

@@ -4,22 +4,32 @@ namespace kx::collab::whiteboard {
 
 std::string_view ToString(PointerKind kind) {
   switch (kind) {
-    case PointerKind::kMouseDown: return "mouse down";
-    case PointerKind::kMouseMove: return "mouse move";
-    case PointerKind::kMouseUp: return "mouse up";
-    case PointerKind::kSelectTool: return "select tool";
-    case PointerKind::kClear: return "clear";
-    case PointerKind::kWidth: return "width";
-    case PointerKind::kNotice: return "notice";
+    case PointerKind::kMouseDown:
+      return "mouse down";
+    case PointerKind::kMouseMove:
+      return "mouse move";
+    case PointerKind::kMouseUp:
+      return "mouse up";
+    case PointerKind::kSelectTool:
+      return "select tool";
+    case PointerKind::kClear:
+      return "clear";
+    case PointerKind::kWidth:
+      return "width";
+    case PointerKind::kNotice:
+      return "notice";
   }
   return "unknown";
 }
 
 std::string_view ToString(NoticeCode code) {
   switch (code) {
-    case NoticeCode::kParticipantMayDraw: return "participant may draw";
-    case NoticeCode::kStillImage: return "still image";
-    case NoticeCode::kDrawingChanged: return "drawing changed";
+    case NoticeCode::kParticipantMayDraw:
+      return "participant may draw";
+    case NoticeCode::kStillImage:
+      return "still image";
+    case NoticeCode::kDrawingChanged:
+      return "drawing changed";
   }
   return "unknown";
 }
@@ -27,10 +37,14 @@ std::string_view ToString(NoticeCode code) {
 std::array<std::uint8_t, kPointerRecordBytes> EncodeWhiteboardPointer(
     const WhiteboardPointer& pointer) {
   const auto sender = static_cast<std::uint32_t>(pointer.sender);
-  return {static_cast<std::uint8_t>(pointer.x),      static_cast<std::uint8_t>(pointer.x >> 8),
-          static_cast<std::uint8_t>(pointer.y),      static_cast<std::uint8_t>(pointer.y >> 8),
-          pointer.kind,                              static_cast<std::uint8_t>(sender),
-          static_cast<std::uint8_t>(sender >> 8),    static_cast<std::uint8_t>(sender >> 16),
+  return {static_cast<std::uint8_t>(pointer.x),
+          static_cast<std::uint8_t>(pointer.x >> 8),
+          static_cast<std::uint8_t>(pointer.y),
+          static_cast<std::uint8_t>(pointer.y >> 8),
+          pointer.kind,
+          static_cast<std::uint8_t>(sender),
+          static_cast<std::uint8_t>(sender >> 8),
+          static_cast<std::uint8_t>(sender >> 16),
           static_cast<std::uint8_t>(sender >> 24)};
 }
 

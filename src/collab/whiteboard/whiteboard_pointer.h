@@ -18,7 +18,7 @@ namespace kx::collab::whiteboard {
 inline constexpr std::size_t kPointerRecordBytes = 9;
 
 enum class PointerKind : std::uint8_t {
-  kMouseDown = 0,   // made by the shower from the remote mouse, never sent
+  kMouseDown = 0,  // made by the shower from the remote mouse, never sent
   kMouseMove = 1,
   kMouseUp = 2,
   kSelectTool = 3,  // sub-code: the tool's wire code

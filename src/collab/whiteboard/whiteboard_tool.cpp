@@ -13,15 +13,24 @@ constexpr std::array<std::uint16_t, kToolCount> kWireCodes = {5, 7, 8, 9, 1, 2, 
 
 std::string_view ToString(WhiteboardTool tool) {
   switch (tool) {
-    case WhiteboardTool::kLaser: return "laser";
-    case WhiteboardTool::kPenThin: return "pen thin";
-    case WhiteboardTool::kPenMedium: return "pen medium";
-    case WhiteboardTool::kPenThick: return "pen thick";
-    case WhiteboardTool::kRectangle: return "rectangle";
-    case WhiteboardTool::kEllipse: return "ellipse";
-    case WhiteboardTool::kTextBox: return "text box";
-    case WhiteboardTool::kEraser: return "eraser";
-    case WhiteboardTool::kNone: return "none";
+    case WhiteboardTool::kLaser:
+      return "laser";
+    case WhiteboardTool::kPenThin:
+      return "pen thin";
+    case WhiteboardTool::kPenMedium:
+      return "pen medium";
+    case WhiteboardTool::kPenThick:
+      return "pen thick";
+    case WhiteboardTool::kRectangle:
+      return "rectangle";
+    case WhiteboardTool::kEllipse:
+      return "ellipse";
+    case WhiteboardTool::kTextBox:
+      return "text box";
+    case WhiteboardTool::kEraser:
+      return "eraser";
+    case WhiteboardTool::kNone:
+      return "none";
   }
   return "unknown";
 }
@@ -42,10 +51,14 @@ std::optional<WhiteboardTool> ToolOfNumber(int number) {
 
 int PenWidthOf(WhiteboardTool tool) {
   switch (tool) {
-    case WhiteboardTool::kPenThin: return 1;
-    case WhiteboardTool::kPenMedium: return 4;
-    case WhiteboardTool::kPenThick: return 9;
-    default: return 0;
+    case WhiteboardTool::kPenThin:
+      return 1;
+    case WhiteboardTool::kPenMedium:
+      return 4;
+    case WhiteboardTool::kPenThick:
+      return 9;
+    default:
+      return 0;
   }
 }
 

@@ -103,7 +103,8 @@ void TWhiteboardWindow::ComposeScreen(Rgb32Image& frame) const {
   CopyRect(frame, drawing_, drawing_.Bounds(), {area_.left, area_.top});
   const Point offset{area_.left, area_.top};
   for (const TwbUserData& user : Users().All()) {
-    if (user.drawing && IsFramedShape(user.shape)) DrawUserShape(frame, user, offset, 0, user.colour);
+    if (user.drawing && IsFramedShape(user.shape))
+      DrawUserShape(frame, user, offset, 0, user.colour);
     if (user.laser_at) {
       BlendLaserSpot(frame, {user.laser_at->x + offset.x, user.laser_at->y + offset.y},
                      user.colour);

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/fake_clock.h"
 #include "recording_injector.h"
 #include "screen/capture/synthetic_screen_source.h"
 #include "screen/codec/pixel_tables.h"
 #include "screen/control/pointing_arrow_list.h"
 #include "screen/control/watcher_data.h"
 #include "session/screen/headless_screen_view.h"
-#include "platform/testing/fake_clock.h"
 
 namespace kx::session::screen {
 namespace {
