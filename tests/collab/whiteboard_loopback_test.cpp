@@ -190,6 +190,22 @@ TEST_F(WhiteboardLoopback, ConsultantsPenAndRectangleShowInItsPictureOfThePartic
   EndFromOneSide(true);
 }
 
+TEST_F(WhiteboardLoopback, TheConsultantsLaserFollowsItsPointerAndLeavesNothingBehind) {
+  Connect({.allow_consultant = true, .still_image = false, .script = {}});
+  ASSERT_TRUE(Run([this] { return feature_.ParticipantMayDraw() && PictureIs(kBackground); }));
+  feature_.ToolButtonClicked(WhiteboardTool::kLaser);
+  ASSERT_TRUE(Run([this] { return board_->TakesPointer(); }));
+  screen::control::WatcherInput& input = view_->input();
+  input.Mouse(100, 100, screen::control::kLeftButtonBit);
+  ASSERT_TRUE(Run([this] { return SeenAs(100, 100, kConsultantColour); }));
+  input.Mouse(220, 120, screen::control::kLeftButtonBit);
+  ASSERT_TRUE(Run([this] { return SeenAs(220, 120, kConsultantColour); }));
+  EXPECT_TRUE(SeenAs(100, 100, kBackground));  // the spot moved on
+  input.Mouse(220, 120, 0);
+  ASSERT_TRUE(Run([this] { return PictureIs(kBackground); }));
+  EndFromOneSide(true);
+}
+
 TEST_F(WhiteboardLoopback, WithoutTheParticipantsLeaveTheMouseDrawsNothing) {
   Connect({});
   ASSERT_TRUE(Run([this] { return PictureIs(kBackground); }));
