@@ -1,7 +1,6 @@
 #include "collab/whiteboard/whiteboard_document.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +12,7 @@
 
 #include "collab/whiteboard/picture_file.h"
 #include "collab/whiteboard/raster.h"
+#include "jpeg_file.h"
 #include "platform/private_temp_dir.h"
 
 namespace kx::collab::whiteboard {
@@ -23,41 +23,6 @@ namespace fs = std::filesystem;
 std::vector<std::uint8_t> ReadAll(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// Decodes a JPEG to 0xRRGGBB pixels.
-Rgb32Image DecodeJpeg(const std::vector<std::uint8_t>& bytes) {
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  Rgb32Image image(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
-  std::vector<std::uint8_t> row(info.output_width * 3);
-  while (info.output_scanline < info.output_height) {
-    const int y = static_cast<int>(info.output_scanline);
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_read_scanlines(&info, rows, 1);
-    for (int x = 0; x < image.width; ++x) {
-      image.At(x, y) =
-          static_cast<std::uint32_t>(row[3 * x]) << 16 | row[3 * x + 1] << 8 | row[3 * x + 2];
-    }
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return image;
-}
-
-bool Near(std::uint32_t a, std::uint32_t b) {
-  for (int shift = 0; shift <= 16; shift += 8) {
-    if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 24) {
-      return false;
-    }
-  }
-  return true;
 }
 
 class WhiteboardDocumentSave : public ::testing::Test {
@@ -78,11 +43,11 @@ TEST_F(WhiteboardDocumentSave, CapitalJpgWritesAJpegOfTheDrawingUnderTheLowerCas
   EXPECT_EQ(document.FileName(), In("Bild.jpg"));
   EXPECT_FALSE(fs::exists(In("Bild.JPG")));
   EXPECT_FALSE(document.Modified());
-  const Rgb32Image decoded = DecodeJpeg(ReadAll(In("Bild.jpg")));
+  const Rgb32Image decoded = testing::DecodeJpegFile(In("Bild.jpg"));
   ASSERT_EQ(decoded.width, 64);
   ASSERT_EQ(decoded.height, 48);
-  EXPECT_TRUE(Near(decoded.At(20, 20), 0x0000FF));
-  EXPECT_TRUE(Near(decoded.At(50, 40), kWhite));
+  EXPECT_TRUE(testing::NearColour(decoded.At(20, 20), 0x0000FF));
+  EXPECT_TRUE(testing::NearColour(decoded.At(50, 40), kWhite));
 }
 
 TEST_F(WhiteboardDocumentSave, OtherExtensionsGetBitmapDataUnderTheirName) {

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "collab/whiteboard/watched_picture.h"
 #include "collab/whiteboard/whiteboard_feature.h"
+#include "jpeg_file.h"
 #include "loopback_fixture.h"
 #include "participant/participant_whiteboard.h"
+#include "platform/private_temp_dir.h"
 #include "screen/capture/synthetic_screen_source.h"
 #include "screen/codec/pixel_tables.h"
 #include "session/screen/headless_screen_view.h"
@@ -187,6 +190,17 @@ TEST_F(WhiteboardLoopback, ConsultantsPenAndRectangleShowInItsPictureOfThePartic
 
   ASSERT_TRUE(
       Run([this] { return !status_.empty() && status_.back() == "whiteboard remote strokes 1"; }));
+
+  // Saving what the consultant sees writes a JPEG that decodes to the drawing.
+  platform::PrivateTempDir folder("kx-whiteboard-");
+  ASSERT_EQ(feature_.Document().Save(PictureOfWatched(view_->watcher().picture()),
+                                     folder.Path() / "Tafel.JPG", nullptr),
+            SaveOutcome::kSaved);
+  EXPECT_EQ(feature_.Document().FileName(), folder.Path() / "Tafel.jpg");
+  const Rgb32Image saved = testing::DecodeJpegFile(folder.Path() / "Tafel.jpg");
+  ASSERT_EQ(saved.width, 320);
+  EXPECT_TRUE(testing::NearColour(saved.At(120, 60), kConsultantColour));
+  EXPECT_TRUE(testing::NearColour(saved.At(100, 140), kBackground));
   EndFromOneSide(true);
 }
 
