@@ -349,7 +349,8 @@ say "kavalonix signed in as \"$consultant\", session $session (log in $kx_logs)"
 # ---- 8: the participant -------------------------------------------------------------------
 
 participant_args=(--deployment "$deploy/kavalonix.deployment" --session "$session"
-  --password-file "$state/session.password" --grant-control --name Teilnehmer)
+  --password-file "$state/session.password" --grant-control --name Teilnehmer
+  --whiteboard-allow --whiteboard-draw "pen3 40,40 400,40")
 case "$way" in
   http) participant_args+=(--peks 2) ;;
   http-get) participant_args+=(--peks 3) ;;

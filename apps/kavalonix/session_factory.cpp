@@ -49,11 +49,15 @@ screen::control::ReplaySettings ReplaySettingsOf(const config::TClientProgrammKo
 // The consultant's screen sharing: watching goes to a viewer window titled after the session;
 // showing shares this program's own X display and replays the participant's input into it
 // through XTest, with pointing arrows on the display. Without a display only watching works.
+// `view` is set to the viewer window, which lives as long as the screen.
 std::shared_ptr<session::screen::SessionScreen> MakeConsultantScreen(
     platform::Reactor& reactor, const platform::MonotonicClock& clock, const std::string& title,
-    const screen::control::ReplaySettings& replay, const SessionFactory::LogSink& log) {
+    const screen::control::ReplaySettings& replay, const SessionFactory::LogSink& log,
+    ui::ViewerWindow*& view) {
   session::screen::SessionScreen::Devices devices;
-  devices.view = std::make_unique<ui::ViewerWindow>(QString::fromStdString(title), log);
+  auto window = std::make_unique<ui::ViewerWindow>(QString::fromStdString(title), log);
+  view = window.get();
+  devices.view = std::move(window);
   try {
     devices.source = std::make_unique<screen::X11ScreenSource>();
     devices.injector = screen::control::XTestInjector::Open("", log);
@@ -136,6 +140,7 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
   profiles::RegisterProgramOptions(options_);
   profiles_ = std::make_unique<profiles::ProfileBook>(options_, konfig_, log_);
   profile_feature_ = std::make_unique<profiles::ProfileSessionFeature>(*profiles_, log_);
+  whiteboard_ = std::make_unique<collab::whiteboard::WhiteboardFeature>(log_);
 }
 
 void SessionFactory::PrepareProfiles(mediation::tSMProt& protocol) {
@@ -164,8 +169,15 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
   const std::string title = protocol.session_title.empty()
                                 ? "Sitzung " + foundation::IntToStr(protocol.session_number)
                                 : protocol.session_title;
+  ui::ViewerWindow* view = nullptr;
   const std::shared_ptr<session::screen::SessionScreen> screen =
-      MakeConsultantScreen(reactor_, clock_, title, ReplaySettingsOf(konfig_), log_);
+      MakeConsultantScreen(reactor_, clock_, title, ReplaySettingsOf(konfig_), log_, view);
+  // Drawing with a pen or the eraser keeps every mouse move; the feature outlives the screen,
+  // so it reaches the view only while the screen exists.
+  whiteboard_->SetFreehandListener(
+      [alive = std::weak_ptr<session::screen::SessionScreen>(screen), view](bool freehand) {
+        if (alive.lock()) view->Input().SetWhiteboardTakesPointer(freehand);
+      });
   session::sitzung::SitzungParts parts{
       .reactor = reactor_,
       .registry = registry_,
@@ -181,7 +193,7 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
       .shower = screen,
       .viewer = screen,
       .permission = &permission_question_,
-      .features = {system_report_.get(), profile_feature_.get()},
+      .features = {system_report_.get(), profile_feature_.get(), whiteboard_.get()},
       .options = {}};
   parts.options.listen_address =
       sysutil::DirectListenAddress(facts_, konfig_.Get(config::TextKey::macf));

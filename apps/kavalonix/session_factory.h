@@ -15,6 +15,7 @@
 #include "admin/profiles/option_registry.h"
 #include "admin/profiles/profile_book.h"
 #include "admin/profiles/session/profile_session_feature.h"
+#include "collab/whiteboard/whiteboard_feature.h"
 #include "config/client_programm_konfig.h"
 #include "http/http_context.h"
 #include "mediation/protocol/sm_prot.h"
@@ -87,6 +88,8 @@ class SessionFactory {
   profiles::OptionRegistry options_;
   std::unique_ptr<profiles::ProfileBook> profiles_;
   std::unique_ptr<profiles::ProfileSessionFeature> profile_feature_;
+  // Drawing on the participant's screen; its compartment has no window yet.
+  std::unique_ptr<collab::whiteboard::WhiteboardFeature> whiteboard_;
 };
 
 }  // namespace kx::app

@@ -6,6 +6,7 @@
 
 #include "foundation/host_port.h"
 #include "foundation/int_text.h"
+#include "participant/draw_script.h"
 
 namespace kx::participant {
 std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
@@ -28,13 +29,27 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
       options.synthetic = true;
       continue;
     }
+    if (arg == "--whiteboard-allow") {
+      options.whiteboard_allow = true;
+      continue;
+    }
+    if (arg == "--whiteboard-still") {
+      options.whiteboard_still = true;
+      continue;
+    }
     const bool takes_value = arg == "--deployment" || arg == "--session" || arg == "--password" ||
                              arg == "--password-file" || arg == "--direct" || arg == "--peks" ||
-                             arg == "--name" || arg == "--send-config";
+                             arg == "--name" || arg == "--send-config" ||
+                             arg == "--whiteboard-draw";
     if (!takes_value) return "unknown option " + arg;
     if (i + 1 >= arguments.size()) return "option " + arg + " needs a value";
     const std::string& value = arguments[++i];
-    if (arg == "--deployment") {
+    if (arg == "--whiteboard-draw") {
+      const auto script = ParseDrawScript(value);
+      if (const auto* reason = std::get_if<std::string>(&script))
+        return "--whiteboard-draw: " + *reason;
+      options.whiteboard_draw = value;
+    } else if (arg == "--deployment") {
       options.deployment = value;
     } else if (arg == "--session") {
       const auto number = value.find_first_not_of("0123456789") == std::string::npos

@@ -3,7 +3,8 @@
 //
 //   kx-participant --deployment FILE --session N (--password P | --password-file F)
 //                  [--direct HOST:PORT] [--peks N] [--ask-code] [--grant-control] [--synthetic]
-//                  [--name TEXT] [--send-config TEXT]
+//                  [--name TEXT] [--send-config TEXT] [--whiteboard-allow] [--whiteboard-still]
+//                  [--whiteboard-draw SCRIPT]
 //
 // --deployment is the deployment file of the consultant's program (its client keys and, in
 // config.vmsu, the mediation service's URL); --session and the password name the prepared session.
@@ -16,6 +17,9 @@
 // generated screen instead of $DISPLAY; --name is the display name given to the service.
 // --send-config sends TEXT once as a configuration string to the consultant when the session
 // runs (at most kMaxSentConfiguration bytes), so tests can see what the consultant accepts.
+// --whiteboard-allow lets the consultant draw on the shared screen from the start,
+// --whiteboard-still freezes the screen under the whiteboard, and --whiteboard-draw makes the
+// participant draw the strokes of SCRIPT (draw_script.h) once it shows.
 //
 // Every option is given once; values follow their option as the next argument. The session
 // number is a positive 32-bit decimal number, the password must not be empty.
@@ -42,6 +46,9 @@ struct ParticipantOptions {
   bool synthetic = false;
   std::string name = "Teilnehmer";
   std::string send_config;
+  bool whiteboard_allow = false;
+  bool whiteboard_still = false;
+  std::string whiteboard_draw;  // checked by ParseDrawScript
 };
 
 inline constexpr std::size_t kMaxSentConfiguration = 4096;
@@ -50,7 +57,8 @@ inline constexpr std::size_t kMaxSentConfiguration = 4096;
 inline constexpr const char* kParticipantUsage =
     "usage: kx-participant --deployment FILE --session N (--password P | --password-file F)"
     " [--direct HOST:PORT] [--peks 0-3] [--ask-code] [--grant-control] [--synthetic]"
-    " [--name TEXT] [--send-config TEXT]";
+    " [--name TEXT] [--send-config TEXT] [--whiteboard-allow] [--whiteboard-still]"
+    " [--whiteboard-draw SCRIPT]";
 
 // The options, or a one-line English reason (never holding the password) when the arguments
 // (without the program path) are not a valid command line.

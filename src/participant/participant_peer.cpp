@@ -28,6 +28,8 @@ ParticipantSettings EngineSettings(const ParticipantPeer::Config& config) {
   settings.system_report = config.system_report;
   settings.configuration = config.configuration;
   settings.configuration_to_send = config.configuration_to_send;
+  settings.whiteboard_pointer = config.whiteboard_pointer;
+  settings.whiteboard_outgoing = config.whiteboard_outgoing;
   return settings;
 }
 

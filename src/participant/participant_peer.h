@@ -40,6 +40,9 @@ class ParticipantPeer final : public CycleHandler {
     std::function<void(std::string_view text)> configuration;
     // Sent once when the session runs (a scripted test of the consultant's whitelist).
     std::string configuration_to_send;
+    // The whiteboard's records in and out; unset: none.
+    std::function<void(std::span<const std::uint8_t> record)> whiteboard_pointer;
+    std::function<std::vector<std::vector<std::uint8_t>>()> whiteboard_outgoing;
   };
   struct Observer {
     std::function<void(std::int32_t code)> code;  // the code to tell the consultant

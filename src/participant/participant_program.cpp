@@ -14,11 +14,13 @@
 #include "net/socket_registry.h"
 #include "net/thread_name_lookup.h"
 #include "net/tunnel/tunnel_values.h"
+#include "participant/draw_script.h"
 #include "participant/live/live_options.h"
 #include "participant/mediation_url.h"
 #include "participant/participant_leg.h"
 #include "participant/participant_peer.h"
 #include "participant/participant_screen.h"
+#include "participant/participant_whiteboard.h"
 #include "participant/session_join.h"
 #include "participant/system_report_answer.h"
 #include "sysinfo/report/linux_local_system_data.h"
@@ -124,11 +126,18 @@ int ParticipantProgram::Connect(const Session& session) {
   std::optional<ParticipantLeg> leg;
 
   const sysutil::LinuxSystemFacts facts;
+  ParticipantWhiteboard::Options board;
+  board.allow_consultant = options_.whiteboard_allow;
+  board.still_image = options_.whiteboard_still;
+  auto script = ParseDrawScript(options_.whiteboard_draw);
+  if (auto* strokes = std::get_if<std::vector<DrawStroke>>(&script)) board.script = *strokes;
+  ParticipantWhiteboard whiteboard(reactor_, std::move(board), status_, log_);
   std::optional<ParticipantScreen> screen;
   try {
     screen.emplace(
         options_.synthetic, options_.grant_control, clock_,
-        [this](std::function<void()> f) { reactor_.Post(std::move(f)); }, status_, log_);
+        [this](std::function<void()> f) { reactor_.Post(std::move(f)); }, status_, log_,
+        whiteboard);
   } catch (const std::exception& e) {
     status_(std::string("failed: ") + e.what());
     return 1;
@@ -147,7 +156,9 @@ int ParticipantProgram::Connect(const Session& session) {
          for (const std::string& line : outcome.refusals) log_(line);
          for (const std::string& line : outcome.changes) status_(line);
        },
-       options_.send_config},
+       options_.send_config,
+       [&whiteboard](std::span<const std::uint8_t> record) { whiteboard.RecordReceived(record); },
+       [&whiteboard] { return whiteboard.TakeOutgoing(); }},
       random_,
       {[this](std::int32_t code) { status_("code " + foundation::IntToStr(code)); },
        [this] { status_("handshake done"); },

@@ -16,6 +16,9 @@
 //   "picture <W>x<H>"               the consultant's screen was decoded at this size
 //   "input events <N>"              consultant input replayed, at 1, 10, 100, ...
 //   "option: <key>=<value>"         the consultant changed a live option (LiveOptions)
+//   "whiteboard ready <how> <W>x<H>" the whiteboard runs over the shown screen
+//   "whiteboard script drawn <N>"   the strokes of --whiteboard-draw are on the screen
+//   "whiteboard remote strokes <N>" the consultant's strokes, at 1, 10, 100, ...
 //   "cycles <N>"                    after cycle 1000, 10000, 100000, ...
 //   "ended: <reason>"               once, last; the reason as ParticipantLeg or the engine says
 // A failure before the session runs prints "failed: <message>" instead (the service's own

@@ -24,7 +24,7 @@ std::unique_ptr<screen::ScreenSource> GeneratedScreen() {
 ParticipantScreen::ParticipantScreen(bool synthetic, bool grant_control,
                                      const platform::MonotonicClock& clock,
                                      screen::tShowWorker::Poster post, LineSink status,
-                                     LineSink log)
+                                     LineSink log, ParticipantWhiteboard& whiteboard)
     : status_(std::move(status)) {
   session::screen::SessionScreen::Devices devices;
   if (synthetic) {
@@ -36,13 +36,16 @@ ParticipantScreen::ParticipantScreen(bool synthetic, bool grant_control,
       log("screen: no XTest on the display; remote input is not replayed");
     }
   }
+  devices.source = whiteboard.Wrap(std::move(devices.source));
+  devices.whiteboard = &whiteboard;
   devices.view =
       std::make_unique<session::screen::HeadlessScreenView>([this](int width, int height) {
         status_("picture " + foundation::IntToStr(width) + "x" + foundation::IntToStr(height));
       });
   session::screen::SessionScreen::Observer observer;
-  observer.showing = [this](int width, int height) {
+  observer.showing = [this, &whiteboard](int width, int height) {
     status_("showing " + foundation::IntToStr(width) + "x" + foundation::IntToStr(height));
+    whiteboard.Showing(width, height);
   };
   observer.watching = [this] { status_("watching"); };
   // "input events N" at every power of ten; several may pass between two updates, and the

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string_view>
 
+#include "participant/participant_whiteboard.h"
 #include "platform/clock.h"
 #include "screen/capture/show_worker.h"
 #include "session/connection/screen_sides.h"
@@ -30,8 +31,11 @@ class ParticipantScreen {
  public:
   using LineSink = std::function<void(std::string_view line)>;
 
+  // The whiteboard (borrowed, outliving this object) sees every frame and may take the
+  // consultant's pointer.
   ParticipantScreen(bool synthetic, bool grant_control, const platform::MonotonicClock& clock,
-                    screen::tShowWorker::Poster post, LineSink status, LineSink log);
+                    screen::tShowWorker::Poster post, LineSink status, LineSink log,
+                    ParticipantWhiteboard& whiteboard);
   ~ParticipantScreen();
 
   session::connection::ScreenSides Sides() { return {screen_.get(), screen_.get()}; }

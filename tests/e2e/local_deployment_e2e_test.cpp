@@ -221,21 +221,28 @@ class LocalDeploymentViewer : public ::testing::Test {
   std::string window_;
 };
 
-// The share of `picture` near the participant xterm's colour (#1d3b6b), -1 when it cannot be read.
-double XtermColoured(const std::filesystem::path& picture) {
+// The share of `picture` near the colour 0xRRGGBB, -1 when it cannot be read.
+double ShareNear(const std::filesystem::path& picture, unsigned colour) {
   QImage image;
   if (!image.load(QString::fromStdString(picture.string()), "PNG") || image.isNull()) return -1;
   long close = 0;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
-      if (std::abs(c.red() - 0x1d) + std::abs(c.green() - 0x3b) + std::abs(c.blue() - 0x6b) < 40) {
+      if (std::abs(c.red() - static_cast<int>(colour >> 16)) +
+              std::abs(c.green() - static_cast<int>(colour >> 8 & 0xFF)) +
+              std::abs(c.blue() - static_cast<int>(colour & 0xFF)) <
+          40) {
         ++close;
       }
     }
   }
   return static_cast<double>(close) / (static_cast<double>(image.width()) * image.height());
 }
+
+// The participant's xterm, and the whiteboard colour of the participant's own strokes.
+constexpr unsigned kXtermColour = 0x1d3b6b;
+constexpr unsigned kParticipantStrokeColour = 0xFF3333;
 
 TEST_F(LocalDeploymentViewer, TheViewerShowsTheParticipantsScreen) {
   // The viewer must show a good part of the participant's xterm, whatever its scale or codec did
@@ -248,9 +255,23 @@ TEST_F(LocalDeploymentViewer, TheViewerShowsTheParticipantsScreen) {
                         KX_PROGRAMS_DIR "/kx-window-shot/kx-window-shot", "--window", window_,
                         picture.string()}),
               0);
-    close = XtermColoured(picture);
+    close = ShareNear(picture, kXtermColour);
   }
   EXPECT_GE(close, 0.05) << run_.ConsultantLog();
+  // The participant drew a thick line in its own colour with --whiteboard-draw and let the
+  // consultant draw: the line is in the viewer's picture, and the consultant was told.
+  double stroke = 0;
+  for (int i = 0; i < 20 && stroke <= 0; ++i) {
+    if (i > 0) std::this_thread::sleep_for(seconds(1));
+    ASSERT_EQ(RunToEnd({"/usr/bin/env", "DISPLAY=" + display_,
+                        KX_PROGRAMS_DIR "/kx-window-shot/kx-window-shot", "--window", window_,
+                        picture.string()}),
+              0);
+    stroke = ShareNear(picture, kParticipantStrokeColour);
+  }
+  EXPECT_GT(stroke, 0) << run_.LogFile("kx-participant.log");
+  EXPECT_TRUE(Contains(run_.LogFile("kx-participant.log"), "(^|\n)whiteboard script drawn 1\n"));
+  EXPECT_TRUE(Contains(run_.ConsultantLog(), "Whiteboard: the consultant may draw"));
   ExpectCleanStop(run_);
 }
 

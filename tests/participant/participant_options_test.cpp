@@ -25,7 +25,8 @@ TEST(ParticipantOptions, ReadsEveryOption) {
   std::vector<std::string> args = kRequired;
   args.insert(args.end(),
               {"--direct", "10.0.0.5:2000", "--peks", "2", "--ask-code", "--grant-control",
-               "--synthetic", "--name", "Frau Meier", "--send-config", "hosi:1;fcsb:0"});
+               "--synthetic", "--name", "Frau Meier", "--send-config", "hosi:1;fcsb:0",
+               "--whiteboard-allow", "--whiteboard-still", "--whiteboard-draw", "pen1 1,1 5,5"});
   const auto parsed = Parse(args);
   ASSERT_TRUE(std::holds_alternative<ParticipantOptions>(parsed)) << std::get<std::string>(parsed);
   const auto& options = std::get<ParticipantOptions>(parsed);
@@ -39,6 +40,8 @@ TEST(ParticipantOptions, ReadsEveryOption) {
   EXPECT_TRUE(options.ask_code && options.grant_control && options.synthetic);
   EXPECT_EQ(options.name, "Frau Meier");
   EXPECT_EQ(options.send_config, "hosi:1;fcsb:0");
+  EXPECT_TRUE(options.whiteboard_allow && options.whiteboard_still);
+  EXPECT_EQ(options.whiteboard_draw, "pen1 1,1 5,5");
 }
 
 TEST(ParticipantOptions, DefaultsLeaveEverythingOff) {
@@ -75,6 +78,7 @@ TEST(ParticipantOptions, RefusesBadCommandLinesWithoutEchoingThePassword) {
       {{}, {"--deployment", "d", "--password", "pw"}, "--session is missing"},
       {{}, {"--deployment", "d", "--session", "1", "--password", ""}, "--password or"},
       {{"--password-file", "f"}, {}, "give either --password or --password-file"},
+      {{"--whiteboard-draw", "brush 1,1 2,2"}, {}, "--whiteboard-draw: unknown whiteboard tool"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.whole.empty() ? kRequired : c.whole;

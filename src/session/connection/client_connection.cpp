@@ -181,6 +181,7 @@ void tClientConnection::AppendCycleAdditions() {
   }
   functions_.chat_source->AppendTypedLines(*this);
   functions_.configuration_source->AppendChanges(*this);
+  functions_.whiteboard_source->AppendPointerRecords(*this);
   if (std::optional<std::vector<std::uint8_t>> listing = functions_.file_listing->OwnListing()) {
     Put(MsgKind::kFileServerListing, *listing);
   }

@@ -36,6 +36,7 @@ int ParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycle
     cycle_enciphered_ = IsEncipheredCycle(data);
     TakeProof(cycle_enciphered_);
     PutPendingReport();
+    PutWhiteboardRecords();
     walk = WalkRecords(
         records_, cycle_enciphered_, [this] { return key_checked_; },
         [this](const RecordView& record) {
@@ -137,6 +138,9 @@ void ParticipantConnection::Dispatch(const RecordView& record) {
     case MsgKind::kConfiguration:
       if (settings_.configuration) settings_.configuration(BytesText(data));
       break;
+    case MsgKind::kWhiteboardPointer:
+      if (settings_.whiteboard_pointer) settings_.whiteboard_pointer(data);
+      break;
     case MsgKind::kRecording:
       // The consultant records while it watches: it needs a whole picture to start from.
       if (ReadU32(data) == kRecordingNeedsPicture) {
@@ -237,6 +241,14 @@ void ParticipantConnection::PutOwnConfiguration() {
   if (stage_ != Stage::kRunning || !key_checked_) return;
   configuration_sent_ = true;
   Put(MsgKind::kConfiguration, TextBytes(settings_.configuration_to_send));
+}
+
+void ParticipantConnection::PutWhiteboardRecords() {
+  if (!settings_.whiteboard_outgoing || !key_checked_ || Ended()) return;
+  for (const std::vector<std::uint8_t>& record : settings_.whiteboard_outgoing()) {
+    // A handful of 9-byte records, put ahead of the screen update, which takes what is left.
+    if (answer_.Fits(record.size())) Put(MsgKind::kWhiteboardPointer, record);
+  }
 }
 
 void ParticipantConnection::Put(MsgKind kind, std::span<const std::uint8_t> data) {

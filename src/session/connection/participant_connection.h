@@ -68,6 +68,11 @@ struct ParticipantSettings {
   // A configuration string sent once, with the first answer after the code check (for tests of
   // the consultant's side); empty: none. It must fit one record.
   std::string configuration_to_send;
+  // Takes Msg_WhiteboardPointer records once the key is checked; unset: they are dropped.
+  std::function<void(std::span<const std::uint8_t> record)> whiteboard_pointer;
+  // The participant's own whiteboard records for the next answer (each a record's data), asked
+  // once per answer after the key check; unset: none.
+  std::function<std::vector<std::vector<std::uint8_t>>()> whiteboard_outgoing;
 };
 
 class ParticipantConnection {
@@ -109,6 +114,7 @@ class ParticipantConnection {
   void Put(MsgKind kind, std::span<const std::uint8_t> data);
   void PutPendingReport();
   void PutOwnConfiguration();
+  void PutWhiteboardRecords();
 
   ParticipantSettings settings_;
   foundation::SessionCipher& cipher_;

@@ -25,7 +25,8 @@ SessionFunctions WithEmptyDefaults(SessionFunctions functions) {
           .file_listing = OrEmpty(functions.file_listing),
           .voice_source = OrEmpty(functions.voice_source),
           .video_source = OrEmpty(functions.video_source),
-          .configuration_source = OrEmpty(functions.configuration_source)};
+          .configuration_source = OrEmpty(functions.configuration_source),
+          .whiteboard_source = OrEmpty(functions.whiteboard_source)};
 }
 
 }  // namespace kx::session::connection

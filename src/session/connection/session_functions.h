@@ -78,6 +78,13 @@ class ConfigurationFunctions {
   virtual bool ConfigurationReceived(std::span<const std::uint8_t> /*text*/) { return false; }
 };
 
+class WhiteboardSource {
+ public:
+  virtual ~WhiteboardSource() = default;
+  // Appends the whiteboard records (Msg_WhiteboardPointer) waiting since the last cycle.
+  virtual void AppendPointerRecords(CycleAppender& /*answer*/) {}
+};
+
 class ChatSource {
  public:
   virtual ~ChatSource() = default;
@@ -131,6 +138,7 @@ struct SessionFunctions {
   VoiceSource* voice_source = nullptr;
   VideoSource* video_source = nullptr;
   ConfigurationSource* configuration_source = nullptr;
+  WhiteboardSource* whiteboard_source = nullptr;
 };
 
 // The same functions with every null member replaced by the function's empty default.

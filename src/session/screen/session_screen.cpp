@@ -21,7 +21,8 @@ namespace kc = kx::screen::control;
 // The whole desktop is shared and open to input; only the grant decides.
 class WholeDesktopHost final : public kc::ReplayHost {
  public:
-  explicit WholeDesktopHost(const std::atomic<bool>& granted) : granted_(granted) {}
+  WholeDesktopHost(const std::atomic<bool>& granted, WhiteboardInput* whiteboard)
+      : granted_(granted), whiteboard_(whiteboard) {}
   bool ControlPermitted() override { return granted_; }
   bool WholeDesktopShared() override { return true; }
   kc::ScreenPoint SharedOrigin() override { return {}; }
@@ -29,13 +30,25 @@ class WholeDesktopHost final : public kc::ReplayHost {
   bool OverUnsharedWindow(kc::ScreenPoint) override { return false; }
   bool OverPanel(kc::ScreenPoint) override { return false; }
   bool ForegroundShared() override { return true; }
-  bool WhiteboardTakesPointer() override { return false; }
-  void WhiteboardPointer(kc::MouseAction, kc::ScreenPoint) override {}
+  bool WhiteboardTakesPointer() override { return whiteboard_ && whiteboard_->TakesPointer(); }
+  void WhiteboardPointer(kc::MouseAction action, kc::ScreenPoint at) override {
+    if (whiteboard_) whiteboard_->Pointer(action, at);
+  }
   void ShareNextMonitor() override {}
   void DragCommand(int) override {}
 
  private:
   const std::atomic<bool>& granted_;
+  WhiteboardInput* whiteboard_;
+};
+
+// Stands in for the injector where the screen is generated: only the whiteboard takes input.
+class NoInjection final : public kc::InputInjector {
+ public:
+  void InjectMouse(kc::MouseAction, kc::ScreenPoint) override {}
+  void InjectKey(int, bool) override {}
+  kc::PointerState QueryPointer() override { return {}; }
+  void SimulateCtrlAltDel() override {}
 };
 
 // Without a display for them, pointing has no visible effect.
@@ -49,13 +62,15 @@ class NoArrows final : public kc::ArrowDisplay {
 // The replay state of one showing, used on the capture thread only.
 class SessionScreen::Replay {
  public:
-  Replay(kc::InputInjector& injector, kc::ArrowDisplay* arrows, const kc::ReplaySettings& settings,
-         const std::atomic<bool>& granted, std::atomic<std::uint64_t>& replayed,
-         const platform::MonotonicClock& clock)
-      : host_(granted),
+  Replay(kc::InputInjector* injector, kc::ArrowDisplay* arrows, WhiteboardInput* whiteboard,
+         const kc::ReplaySettings& settings, const std::atomic<bool>& granted,
+         std::atomic<std::uint64_t>& replayed, const platform::MonotonicClock& clock)
+      : host_(granted, whiteboard),
+        injects_(injector != nullptr),
         granted_(granted),
         replayed_(replayed),
-        replayer_(injector, host_, arrows ? *arrows : no_arrows_, clock, settings) {}
+        replayer_(injector ? *injector : no_injection_, host_, arrows ? *arrows : no_arrows_, clock,
+                  settings) {}
 
   // Every update cycle, also without events: a withdrawn grant releases what the watcher held
   // without waiting for its next input.
@@ -64,7 +79,8 @@ class SessionScreen::Replay {
     if (was_granted_ && !granted) replayer_.ReleaseAll(true);
     was_granted_ = granted;
     const kc::BatchResult result = replayer_.ReplayBatch(events);
-    if (granted) replayed_ += events.size();
+    // Without an injector only the whiteboard takes input: nothing counts as replayed.
+    if (granted && injects_) replayed_ += events.size();
     // The next capture should show what the input did.
     if (result.pause) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -74,7 +90,9 @@ class SessionScreen::Replay {
 
  private:
   WholeDesktopHost host_;
+  const bool injects_;
   NoArrows no_arrows_;
+  NoInjection no_injection_;
   const std::atomic<bool>& granted_;
   std::atomic<std::uint64_t>& replayed_;
   kc::InputReplayer replayer_;
@@ -96,9 +114,10 @@ SessionScreen::~SessionScreen() {
 void SessionScreen::StartShower(std::int32_t agreed_build) {
   StopShower();
   if (!devices_.source) return;
-  if (devices_.injector) {
-    replay_ = std::make_unique<Replay>(*devices_.injector, devices_.arrows.get(), replay_settings_,
-                                       granted_, replayed_, clock_);
+  if (devices_.injector || devices_.whiteboard) {
+    replay_ = std::make_unique<Replay>(devices_.injector.get(), devices_.arrows.get(),
+                                       devices_.whiteboard, replay_settings_, granted_, replayed_,
+                                       clock_);
   }
   ks::tShowWorker::InputReplayer input;
   if (replay_)

@@ -35,6 +35,7 @@
 #include "session/connection/screen_shower.h"
 #include "session/connection/screen_viewer.h"
 #include "session/screen/screen_view.h"
+#include "session/screen/whiteboard_input.h"
 
 namespace kx::session::screen {
 
@@ -42,12 +43,15 @@ class SessionScreen final : public connection::ScreenShower, public connection::
  public:
   // Each is owned here and each may be null: without a source nothing is shown, without an
   // injector nothing is replayed, without arrows pointing shows nothing, and without a view
-  // updates are dropped and the answers carry no input.
+  // updates are dropped and the answers carry no input. The whiteboard is borrowed and must
+  // outlive this object; with one, the watcher's input is replayed also without an injector,
+  // so it can draw on a generated screen.
   struct Devices {
     std::unique_ptr<kx::screen::ScreenSource> source{};
     std::unique_ptr<kx::screen::control::InputInjector> injector{};
     std::unique_ptr<kx::screen::control::ArrowDisplay> arrows{};
     std::unique_ptr<ScreenView> view{};
+    WhiteboardInput* whiteboard = nullptr;
   };
   struct Observer {
     std::function<void(int width, int height)> showing;  // the shared screen's size, when known

@@ -7,16 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/testing/fake_clock.h"
 #include "recording_injector.h"
 #include "screen/capture/synthetic_screen_source.h"
 #include "screen/codec/pixel_tables.h"
 #include "screen/control/pointing_arrow_list.h"
 #include "screen/control/watcher_data.h"
 #include "session/screen/headless_screen_view.h"
-#include "platform/testing/fake_clock.h"
 
 namespace kx::session::screen {
 namespace {
@@ -137,6 +139,61 @@ TEST(SessionScreen, ShowsWatchesAndSwapsRolesWithInputOnlyUnderTheGrant) {
   rounds = 0;
   Exchange(b.screen, a.screen, [&] { return ++rounds == 50; });
   EXPECT_TRUE(b.injector.calls().empty());  // b never granted control
+}
+
+// A whiteboard that takes the pointer while told to; it hears from the capture thread.
+class RecordingWhiteboard final : public WhiteboardInput {
+ public:
+  bool TakesPointer() override { return takes; }
+  void Pointer(kc::MouseAction action, kc::ScreenPoint at) override {
+    std::lock_guard lock(mutex);
+    heard.push_back({action, at});
+  }
+  std::size_t Heard() {
+    std::lock_guard lock(mutex);
+    return heard.size();
+  }
+  std::atomic<bool> takes{true};
+  std::mutex mutex;
+  std::vector<std::pair<kc::MouseAction, kc::ScreenPoint>> heard;
+};
+
+TEST(SessionScreen, AWhiteboardThatTakesThePointerGetsTheLeftButtonAndMovesEvenWithoutInjector) {
+  RecordingWhiteboard board;
+  kx::testing::FakeClock clock;
+  auto arrows = std::make_unique<kc::PointingArrowList>();
+  kc::PointingArrowList& arrow_list = *arrows;
+  SessionScreen::Devices devices;
+  devices.source = std::make_unique<ks::SyntheticScreenSource>(160, 120, 0x00336699);
+  devices.arrows = std::move(arrows);
+  devices.whiteboard = &board;
+  SessionScreen shower(clock, [](std::function<void()>) {}, std::move(devices), {});
+  Side b(200, 100, 0x00884422);
+  shower.StartShower(1019);
+  b.screen.StartViewer(1019);
+
+  b.view.input().Mouse(30, 40, kc::kLeftButtonBit);
+  b.view.input().Mouse(60, 40, kc::kLeftButtonBit);
+  b.view.input().Mouse(60, 40, 0);
+  ASSERT_TRUE(Exchange(shower, b.screen, [&] { return board.Heard() >= 3; }));
+  {
+    std::lock_guard lock(board.mutex);
+    ASSERT_EQ(board.heard.size(), 3u);
+    EXPECT_EQ(board.heard[0].first, kc::MouseAction::kLeftDown);
+    EXPECT_EQ(board.heard[0].second, (kc::ScreenPoint{30, 40}));
+    EXPECT_EQ(board.heard[1].first, kc::MouseAction::kMove);
+    EXPECT_EQ(board.heard[2].first, kc::MouseAction::kLeftUp);
+    EXPECT_EQ(board.heard[2].second, (kc::ScreenPoint{60, 40}));
+  }
+  EXPECT_TRUE(arrow_list.Tick().empty());
+
+  // Once it lets go, the held button points again.
+  board.takes = false;
+  b.view.input().Mouse(30, 40, kc::kLeftButtonBit);
+  int rounds = 0;
+  Exchange(shower, b.screen, [&] { return ++rounds == 50; });
+  EXPECT_EQ(board.Heard(), 3u);
+  EXPECT_EQ(arrow_list.Tick().size(), 1u);
 }
 
 TEST(SessionScreen, ReplaysWithTheUsersSettings) {
