@@ -169,6 +169,7 @@ TEST_F(QtPromptsTest, DialogsWearTheTileFrameWithTheirContentUnderTheTitleBar) {
   EXPECT_EQ(framed.frame()->Title(), "Titel");
   EXPECT_EQ(framed.size(), plain.size() + QSize(16, 30));
   EXPECT_TRUE(framed.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(framed.isVisible());  // the frame went on before the window was shown
   const QPushButton* plain_ok = plain.dialog_buttons()[0];
   const QPushButton* framed_ok = framed.dialog_buttons()[0];
   EXPECT_EQ(framed_ok->pos(), plain_ok->pos() + QPoint(8, 24));

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <memory>
 
 #include "ui/dialogs/apply_tile_frame.h"
@@ -62,14 +63,17 @@ std::vector<std::string> InputQueryForm::Values() const {
   return values;
 }
 
-void InputQueryForm::showEvent(QShowEvent* event) {
-  if (!framed_) {
+void InputQueryForm::setVisible(bool visible) {
+  if (visible && !framed_) {
     framed_ = true;
     if (const SkinImages* images = TkxDialog::SkinImagesInUse()) {
       ApplyTileFrame(*images, *this, MakeButtonsLower(2), false);
     }
+    if (const QScreen* where = screen()) {
+      move(where->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
   }
-  QDialog::showEvent(event);
+  QDialog::setVisible(visible);
 }
 
 }  // namespace kx::ui

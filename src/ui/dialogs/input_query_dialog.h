@@ -22,7 +22,8 @@ class InputQueryForm final : public QDialog {
   std::vector<std::string> Values() const;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  // Puts on the frame before the form is first shown (it changes the window's flags).
+  void setVisible(bool visible) override;
 
  private:
   InputQueryForm(const uikit::InputQueryRequest& request, const uikit::InputQueryLayout& layout);

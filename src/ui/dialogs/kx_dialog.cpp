@@ -1,6 +1,7 @@
 #include "ui/dialogs/kx_dialog.h"
 
 #include <QFont>
+#include <QScreen>
 #include <algorithm>
 
 #include "ui/dialogs/apply_tile_frame.h"
@@ -102,9 +103,15 @@ void TkxDialog::FinishLayout() {
   }
 }
 
-void TkxDialog::showEvent(QShowEvent* event) {
-  FinishLayout();
-  QDialog::showEvent(event);
+void TkxDialog::setVisible(bool visible) {
+  if (visible && !shown_once_) {
+    shown_once_ = true;
+    FinishLayout();
+    if (const QScreen* where = screen()) {
+      move(where->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+  }
+  QDialog::setVisible(visible);
 }
 
 }  // namespace kx::ui

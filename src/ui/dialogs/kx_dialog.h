@@ -73,9 +73,13 @@ class TkxDialog : public QDialog {
   // The frame's close button does nothing (the dialog must be answered by its buttons).
   void SetNoClose() { no_close_ = true; }
 
-  // Places the bottom row, sets the height and puts on the frame; runs when the dialog is shown
-  // and changes nothing once the frame is on.
+  // Places the bottom row, sets the height and puts on the frame; runs before the dialog is
+  // first shown (the frame changes the window's flags, which must not happen to a shown
+  // window) and changes nothing once the frame is on.
   void FinishLayout();
+
+  // Lays the dialog out and centres it on its screen before it is first shown.
+  void setVisible(bool visible) override;
 
   int current_top() const { return top_; }
   std::span<QPushButton* const> dialog_buttons() const { return buttons_; }
@@ -83,7 +87,6 @@ class TkxDialog : public QDialog {
   tKAchelFormFrame* frame() const { return frame_; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
   // Controls added afterwards start here (right of an icon, for instance).
   void SetLeftMargin(int left) { left_ = left; }
 
@@ -95,6 +98,7 @@ class TkxDialog : public QDialog {
   int left_ = 11;
   std::vector<QPushButton*> buttons_;
   bool no_close_ = false;
+  bool shown_once_ = false;
   tKAchelFormFrame* frame_ = nullptr;
 };
 

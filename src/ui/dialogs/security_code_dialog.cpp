@@ -15,6 +15,7 @@ SecurityCodeDialog::SecurityCodeDialog(std::function<void(std::string)> answered
     // The caller ends the session on an empty answer, so the model has nothing more to do.
     : TkxDialog(nullptr, 0), entry_([] {}), answered_(std::move(answered)) {
   setWindowTitle(Text(uikit::kSecurityCodeCaption));
+  setWindowFlag(Qt::WindowStaysOnTopHint);  // the session waits for it
   AddLabel(Text(uikit::kSecurityCodePrompt));
   AddSpace(5);
   field_ = AddLabeledEdit(Text(uikit::kSecurityCodeFieldCaption), kFieldWidth, -1);
