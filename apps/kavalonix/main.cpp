@@ -36,8 +36,10 @@
 #include "ui/qt_main_window.h"
 #include "ui/skin/skin_images.h"
 #include "ui/status_window.h"
+#include "ui/tray/kx_tray_icon.h"
 #include "uikit/built_in_skin_sheet.h"
 #include "uikit/skin_sheet_choice.h"
+#include "uikit/tray_menu.h"
 
 namespace {
 
@@ -122,7 +124,14 @@ int main(int argc, char** argv) {
   app::RuntimeStartupLog log(*runtime);
   ui::PromptDialogs dialogs(prompts, title);
   ui::QtMainWindow main_window(window);
-  app::NoTrayIcon tray;
+  startup::TMainForm* form_to_close = nullptr;  // the tray's "Beenden", once the form exists
+  ui::TKX_TrayIcon tray(
+      window, uikit::TrayTipText(title, konfig.Get(config::TextKey::prod)),
+      [&form_to_close] {
+        if (form_to_close) form_to_close->Close();
+      },
+      [&log](std::string_view line) { log.Log(line); });
+  window.SetContextMenuHandler([&tray](QPoint at) { tray.PopUpMenu(at); });
   app::LinuxInternetAccess internet;
   app::DirectOnlyProxyProbe proxy_probe([&log](std::string_view line) { log.Log(line); });
   sysutil::DetachedProcessLauncher launcher;
@@ -156,6 +165,7 @@ int main(int argc, char** argv) {
       }});
   form->SetHandlerQueue(
       [](std::function<void()> handler) { QTimer::singleShot(0, qApp, std::move(handler)); });
+  form_to_close = form.get();
   window.SetSystemCloseHandler([&form] { form->SystemCloseRequested(); });
   window.SetCloseHandler([&form] { form->Close(); });
   window.SetShowKeyHandler([&form] {
