@@ -5,7 +5,7 @@
 # kavalonix signed in and connected to that participant with remote control granted.
 #
 #   scripts/local_deployment.sh --programs DIR --state DIR [--headless] [--screenshot FILE]
-#                               [--way relay|http|http-get|direct] [--record]
+#                               [--way relay|http|http-get|direct] [--record] [--ask-code]
 #                               [--participant-sends CONFIG]
 #
 # --programs is a build tree's apps folder (DIR/kx-relay/kx-relay, ...); --state a folder that
@@ -15,8 +15,12 @@
 # only (POST and GET, or GET only), or directly (the participant calls the consultant's own
 # listener on 127.0.0.1:2000). --record makes kavalonix record the session. --screenshot writes
 # a PNG of kavalonix's largest window once the session is up and the picture has settled, and
-# then stops everything. --participant-sends makes kx-participant send CONFIG once as a
-# configuration string to kavalonix (which takes only its live options from it).
+# then stops everything. --ask-code makes the participant ask for its security code: the line
+# "code: N" gives it, and the session connects once it is typed into kavalonix's entry
+# "Sicherheitscode-Eingabe" (a virtual consultant's display then runs twm, so the entry can
+# take the keyboard focus).
+# --participant-sends makes kx-participant send CONFIG once as a configuration string to
+# kavalonix (which takes only its live options from it).
 #
 # Every program runs in the background with its output in the log folder; each step prints one
 # line, and the line "ready: ..." says that the session is connected. Stopping ends the programs
@@ -28,11 +32,11 @@ umask 077
 
 usage() {
   echo "usage: $0 --programs DIR --state DIR [--headless] [--screenshot FILE]" \
-    "[--way relay|http|http-get|direct] [--record] [--participant-sends CONFIG]" >&2
+    "[--way relay|http|http-get|direct] [--record] [--ask-code] [--participant-sends CONFIG]" >&2
   exit 2
 }
 
-programs="" state="" headless=0 screenshot="" way=relay record=0 participant_sends=""
+programs="" state="" headless=0 screenshot="" way=relay record=0 ask_code=0 participant_sends=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --programs) [ $# -ge 2 ] || usage; programs=$2; shift 2 ;;
@@ -42,6 +46,7 @@ while [ $# -gt 0 ]; do
     --way) [ $# -ge 2 ] || usage; way=$2; shift 2 ;;
     --record) record=1; shift ;;
     --participant-sends) [ $# -ge 2 ] || usage; participant_sends=$2; shift 2 ;;
+    --ask-code) ask_code=1; shift ;;
     *) usage ;;
   esac
 done
@@ -280,6 +285,8 @@ start_display xvfb-participant
 participant_display=$display
 # Xvfb has only its built-in "fixed" font, which twm must be told to use.
 printf '%sFont "fixed"\n' Title Resize Menu Icon IconManager >"$state/home/.twmrc"
+# New windows (kavalonix's dialogs) are placed without waiting for a click.
+printf 'RandomPlacement\nUsePPosition "on"\n' >>"$state/home/.twmrc"
 HOME="$state/home" LC_ALL=C DISPLAY="$participant_display" start twm "$logs/twm.log" twm
 HOME="$state/home" DISPLAY="$participant_display" start xterm "$logs/xterm.log" \
   xterm -fa Monospace -fs 11 -bg '#1d3b6b' -fg white -geometry 100x30+40+40 -title Teilnehmer
@@ -301,6 +308,10 @@ else
   start_display xvfb-consultant
   consultant_display=$display
   own_display=0
+  if [ "$ask_code" -eq 1 ]; then
+    HOME="$state/home" LC_ALL=C DISPLAY="$consultant_display" start twm-consultant \
+      "$logs/twm-consultant.log" twm
+  fi
   say "consultant's display $consultant_display (virtual)"
 fi
 
@@ -357,9 +368,16 @@ case "$way" in
   direct) participant_args+=(--direct "127.0.0.1:$direct_port") ;;
 esac
 if [ -n "$participant_sends" ]; then participant_args+=(--send-config "$participant_sends"); fi
+[ "$ask_code" -eq 1 ] && participant_args+=(--ask-code)
 HOME="$state/home" DISPLAY="$participant_display" start kx-participant \
   "$logs/kx-participant.log" "$participant" "${participant_args[@]}"
 participant_pid=$last_pid
+if [ "$ask_code" -eq 1 ]; then
+  wait_for 60 "$participant_pid" "the participant's security code" \
+    has_line "$logs/kx-participant.log" '^code [0-9]+$' ||
+    fail_see "the participant asked for no code" "$logs/kx-participant.log"
+  echo "code: $(sed -n 's/^code \([0-9]*\)$/\1/p' "$logs/kx-participant.log" | head -n 1)"
+fi
 wait_for 60 "$participant_pid" "the session to connect" \
   has_line "$logs/kx-participant.log" '^handshake done' ||
   fail_see "the session did not connect" "$logs/kx-participant.log" "$kx_logs"/kavalonix*_log.txt

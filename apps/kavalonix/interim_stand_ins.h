@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for parts of the program that are built later: the tray icon, the polled keyboard
-// state (which needs the X11 layer) and the proxy probe. Each says plainly what it does not do.
+// Stand-ins for parts of the program that are built later: the polled keyboard state (which
+// needs the X11 layer) and the proxy probe. Each says plainly what it does not do.
 
 #include <functional>
 #include <string>
@@ -8,15 +8,8 @@
 
 #include "startup/keyboard_state.h"
 #include "startup/proxy_probe.h"
-#include "startup/tray_icon.h"
 
 namespace kx::app {
-
-class NoTrayIcon final : public startup::TrayIcon {
- public:
-  void Show() override {}
-  void Hide() override {}
-};
 
 // No key reads as down, so the polled show key stays inactive.
 class NoKeyboardState final : public startup::KeyboardState {

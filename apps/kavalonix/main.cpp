@@ -6,7 +6,7 @@
 // reactor, which Qt's event loop drives. The status is 1 when the start could not go on.
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QTimer>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -31,22 +31,33 @@
 #include "sysutil/detached_process_launcher.h"
 #include "sysutil/linux_system_facts.h"
 #include "sysutil/program_file.h"
-#include "ui/display_text.h"
-#include "ui/qt_dialogs.h"
+#include "ui/dialogs/kx_dialog.h"
+#include "ui/dialogs/qt_prompts.h"
+#include "ui/prompt_dialogs.h"
 #include "ui/qt_main_window.h"
+#include "ui/skin/skin_images.h"
 #include "ui/status_window.h"
+#include "ui/tray/kx_tray_icon.h"
+#include "uikit/built_in_skin_sheet.h"
+#include "uikit/skin_sheet_choice.h"
+#include "uikit/tray_menu.h"
 
 namespace {
 
 using namespace kx;
 
-// A failure before the main form exists. Without a screen (offscreen or minimal platform) no
-// one could answer a message box, so the text goes to standard error only.
+// A failure before the main form exists, framed with the built-in sheet (the setting kchl may
+// not be readable yet). Without a screen (offscreen or minimal platform) no one could answer a
+// message box, so the text goes to standard error only.
 int ReportStartFailure(const std::string& title, const std::string& message) {
   std::cerr << "kavalonix: " << message << std::endl;
   const QString platform = QGuiApplication::platformName();
   if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
-    QMessageBox::warning(nullptr, QString::fromStdString(title), ui::DisplayText(message));
+    const ui::SkinImages images(uikit::BuiltInSkinSheet());
+    ui::TkxDialog::SetSkinImages(&images);
+    ui::QtPrompts prompts(title, {}, {});
+    ui::PromptDialogs(prompts, title).ShowWarning(message);
+    ui::TkxDialog::SetSkinImages(nullptr);
   }
   return 1;
 }
@@ -81,10 +92,25 @@ int main(int argc, char** argv) {
   config::TClientProgrammKonfig& konfig = runtime->Konfig();
   const std::string title = konfig.Get(config::TextKey::titl);
 
+  // Every dialog wears the skin: the sheet kchl names, or the built-in one.
+  const uikit::SkinSheetChoice sheet =
+      uikit::ChooseSkinSheet(konfig.Get(config::TextKey::kchl), uikit::BuiltInSkinSheet());
+  if (sheet.log_line) runtime->Logger().Log(*sheet.log_line);
+  const ui::SkinImages skin(sheet.sheet);
+  ui::TkxDialog::SetSkinImages(&skin);
+
+  platform::Reactor reactor(clock);
+  platform::ReactorQtBridge bridge(reactor);
+  // Dialogs open from reactor callbacks without waiting; flows that wait run on Qt's loop.
+  ui::QtPrompts prompts(
+      title, [&reactor] { return reactor.Dispatching(); },
+      [&runtime](std::string_view line) { runtime->Logger().Log(line); });
+
   ui::StatusWindow window;
   startup::LoggingExitSequence* exit_texts = nullptr;  // set below, before any sign-in
   app::ProtocolGlue glue(&mediation::TVMSProtBeraterDUO::Create, konfig, facts, clock, window,
-                         runtime->Logger(), [&exit_texts](std::string text, std::string link) {
+                         prompts, runtime->Logger(),
+                         [&exit_texts](std::string text, std::string link) {
                            if (exit_texts)
                              exit_texts->SetExitText(std::move(text), std::move(link));
                          });
@@ -96,12 +122,17 @@ int main(int argc, char** argv) {
                    "Internet Explorer 4.0 oder eine neuere Version.");
   }
 
-  platform::Reactor reactor(clock);
-  platform::ReactorQtBridge bridge(reactor);
   app::RuntimeStartupLog log(*runtime);
-  ui::QtDialogs dialogs(&window, title);
+  ui::PromptDialogs dialogs(prompts, title);
   ui::QtMainWindow main_window(window);
-  app::NoTrayIcon tray;
+  startup::TMainForm* form_to_close = nullptr;  // the tray's "Beenden", once the form exists
+  ui::TKX_TrayIcon tray(
+      window, uikit::TrayTipText(title, konfig.Get(config::TextKey::prod)),
+      [&form_to_close] {
+        if (form_to_close) form_to_close->Close();
+      },
+      [&log](std::string_view line) { log.Log(line); });
+  window.SetContextMenuHandler([&tray](QPoint at) { tray.PopUpMenu(at); });
   app::LinuxInternetAccess internet;
   app::DirectOnlyProxyProbe proxy_probe([&log](std::string_view line) { log.Log(line); });
   sysutil::DetachedProcessLauncher launcher;
@@ -121,7 +152,7 @@ int main(int argc, char** argv) {
       });
   exit_texts = &exit_sequence;
   app::NoKeyboardState keyboard;
-  app::SessionFactory sessions(reactor, clock, konfig, glue.Tickets(), glue.Http(), window, dialogs,
+  app::SessionFactory sessions(reactor, clock, konfig, glue.Tickets(), glue.Http(), window, prompts,
                                facts, [&log](std::string_view line) { log.Log(line); });
 
   std::unique_ptr<startup::TMainForm> form;
@@ -135,6 +166,9 @@ int main(int argc, char** argv) {
       }});
   const app::RemoteControlOption remote_control(sessions.Options(),
                                                 [&form] { return form->CurrentSession(); });
+  form->SetHandlerQueue(
+      [](std::function<void()> handler) { QTimer::singleShot(0, qApp, std::move(handler)); });
+  form_to_close = form.get();
   window.SetSystemCloseHandler([&form] { form->SystemCloseRequested(); });
   window.SetCloseHandler([&form] { form->Close(); });
   window.SetShowKeyHandler([&form] {
@@ -157,5 +191,6 @@ int main(int argc, char** argv) {
   application.exec();
   const bool failed = form->StartFailed();
   form->FormDestroy();
+  ui::TkxDialog::SetSkinImages(nullptr);
   return failed ? 1 : 0;
 }

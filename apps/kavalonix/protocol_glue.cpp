@@ -22,7 +22,8 @@ constexpr char kNoServerText[] =
 ProtocolGlue::ProtocolGlue(mediation::ProtocolCreateFunction protocol_class,
                            config::TClientProgrammKonfig& konfig, const sysutil::SystemFacts& facts,
                            const platform::Clock& clock, ui::StatusWindow& window,
-                           log::tFileLogger& logger, ExitTextSink set_exit_text)
+                           uikit::Prompts& prompts, log::tFileLogger& logger,
+                           ExitTextSink set_exit_text)
     : protocol_class_(protocol_class),
       konfig_(konfig),
       facts_(facts),
@@ -34,7 +35,7 @@ ProtocolGlue::ProtocolGlue(mediation::ProtocolCreateFunction protocol_class,
                     [&konfig] { return konfig.Get(BoolKey::stvb); }}),
       crypto_(random_),
       start_screen_(window),
-      login_panel_(&window),
+      login_panel_(prompts),
       authorization_registry_(mediation::KXAuthorizationRegistry::Standard()) {}
 
 ProtocolGlue::~ProtocolGlue() = default;

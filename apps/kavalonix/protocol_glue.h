@@ -30,6 +30,7 @@
 #include "sysutil/system_facts.h"
 #include "ui/qt_login_panel.h"
 #include "ui/status_window.h"
+#include "uikit/prompts.h"
 
 namespace kx::app {
 
@@ -41,8 +42,8 @@ class ProtocolGlue {
   // is the edition's class of protocol object.
   ProtocolGlue(mediation::ProtocolCreateFunction protocol_class,
                config::TClientProgrammKonfig& konfig, const sysutil::SystemFacts& facts,
-               const platform::Clock& clock, ui::StatusWindow& window, log::tFileLogger& logger,
-               ExitTextSink set_exit_text);
+               const platform::Clock& clock, ui::StatusWindow& window, uikit::Prompts& prompts,
+               log::tFileLogger& logger, ExitTextSink set_exit_text);
   ~ProtocolGlue();
 
   // Prepares the HTTP client; the level it reaches (HttpContext::kLibraryLevel when usable).

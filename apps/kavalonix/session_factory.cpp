@@ -81,10 +81,12 @@ class NoHotKeys final : public platform::HotKeyRegistry {
 
 }  // namespace
 
-// The status window as the session's start screen and panel, the dialogs for its questions.
+// The status window as the session's start screen and panel, the prompts for its messages and
+// questions. The session calls from inside the reactor's callbacks, so nothing here waits.
 class SessionFactory::Surface final : public session::sitzung::SessionSurface {
  public:
-  Surface(ui::StatusWindow& window, ui::QtDialogs& dialogs) : window_(window), dialogs_(dialogs) {}
+  Surface(ui::StatusWindow& window, uikit::Prompts& prompts, std::string title)
+      : window_(window), prompts_(prompts), title_(std::move(title)) {}
 
   void SetStartScreenStatus(const std::string& text) override { window_.AddLine(text); }
   void ShowSessionUI() override {
@@ -93,9 +95,22 @@ class SessionFactory::Surface final : public session::sitzung::SessionSurface {
   void TransportConnected() override {
     if (handle_) handle_->PostTransportConnected();
   }
-  void ShowMessage(const std::string& text) override { dialogs_.ShowInformation(text); }
-  bool AskYesNo(const std::string& text, const std::string&) override {
-    return dialogs_.AskYesNo(text);
+  void ShowMessage(const std::string& text) override {
+    window_.AddLine(text);
+    prompts_.ShowMessageDialog(
+        {text, uikit::MessageDialogType::kInformation, {uikit::MessageButton::kOk}, title_}, {});
+  }
+  // Asked on the user's own request; where the answer cannot be awaited it is "no".
+  bool AskYesNo(const std::string& text, const std::string& caption) override {
+    return uikit::RunMessageDialog(prompts_,
+                                   {text,
+                                    uikit::MessageDialogType::kConfirmation,
+                                    {uikit::MessageButton::kYes, uikit::MessageButton::kNo},
+                                    caption},
+                                   uikit::ModalResult::kNo) == uikit::ModalResult::kYes;
+  }
+  void AskSecurityCode(std::function<void(std::string)> answered) override {
+    prompts_.AskSecurityCode(std::move(answered));
   }
 
   void Bind(const startup::MainFormHandle& handle, std::function<void()> show_session_ui) {
@@ -105,7 +120,8 @@ class SessionFactory::Surface final : public session::sitzung::SessionSurface {
 
  private:
   ui::StatusWindow& window_;
-  ui::QtDialogs& dialogs_;
+  uikit::Prompts& prompts_;
+  std::string title_;
   std::optional<startup::MainFormHandle> handle_;
   std::function<void()> show_session_ui_;
 };
@@ -113,7 +129,7 @@ class SessionFactory::Surface final : public session::sitzung::SessionSurface {
 SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock& clock,
                                config::TClientProgrammKonfig& konfig,
                                const net::tAuthTicketStore& tickets, http::HttpContext& http,
-                               ui::StatusWindow& window, ui::QtDialogs& dialogs,
+                               ui::StatusWindow& window, uikit::Prompts& prompts,
                                const sysutil::SystemFacts& facts, LogSink log)
     : reactor_(reactor),
       clock_(clock),
@@ -124,7 +140,7 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
       log_(std::move(log)),
       lookup_(reactor),
       registry_(reactor, clock, lookup_, log_),
-      surface_(std::make_unique<Surface>(window, dialogs)),
+      surface_(std::make_unique<Surface>(window, prompts, konfig.Get(config::TextKey::titl))),
       permission_question_(konfig) {
   x11_keys_ = platform::X11HotKeys::Open("", [this](int id) {
     if (handle_) handle_->PostHotKey(id);

@@ -2,7 +2,8 @@
 // Makes the session object (session::sitzung::tSitzung) for the start-up, with what it borrows
 // for the whole program run: the socket registry and its name look-up, the hot keys (grabbed on
 // the X display when there is one), the status window as the session's start screen and panel,
-// the HTTP client for the relay's tunnel ways and the remote-control question (its remembered
+// the HTTP client for the relay's tunnel ways, the prompts for the session's messages and
+// questions, and the remote-control question (its remembered
 // answer holds for the program run). Each session gets its own screen sharing (its viewer window
 // and the own display's capture), which goes with it. Main thread only; the factory must outlive
 // every session it makes.
@@ -33,8 +34,8 @@
 #include "sysinfo/session/system_report_feature.h"
 #include "sysutil/system_facts.h"
 #include "ui/dialogs/remote_allowed_dialog.h"
-#include "ui/qt_dialogs.h"
 #include "ui/status_window.h"
+#include "uikit/prompts.h"
 
 namespace kx::app {
 
@@ -45,7 +46,7 @@ class SessionFactory {
   // Every reference must outlive the factory.
   SessionFactory(platform::Reactor& reactor, const platform::Clock& clock,
                  config::TClientProgrammKonfig& konfig, const net::tAuthTicketStore& tickets,
-                 http::HttpContext& http, ui::StatusWindow& window, ui::QtDialogs& dialogs,
+                 http::HttpContext& http, ui::StatusWindow& window, uikit::Prompts& prompts,
                  const sysutil::SystemFacts& facts, LogSink log);
   ~SessionFactory();
 

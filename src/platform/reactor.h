@@ -95,6 +95,10 @@ class Reactor {
   // what is ready (see above).
   void RunOnce(int timeout_ms);
 
+  // True while a callback runs: code that would wait for the user (a modal dialog) checks it,
+  // since neither blocking nor re-entering the loop is allowed there.
+  bool Dispatching() const { return dispatching_; }
+
   // Dispatches until Stop(). A Stop() made while Run() is not running makes the next Run() return
   // at once, so a stop requested just before the loop starts is not lost.
   void Run();

@@ -36,6 +36,18 @@ TMainForm::TMainForm(MainFormParts parts) : parts_(std::move(parts)), handle_(pa
 TMainForm::~TMainForm() { FormDestroy(); }
 
 void TMainForm::Dispatch(const std::function<void(TMainForm&)>& handler) {
+  if (!handler_queue_) {
+    RunHandler(handler);
+    return;
+  }
+  // The handle's target is cleared when the form goes, so a queued handler never reaches a
+  // destroyed form.
+  handler_queue_([target = handle_.target_, handler] {
+    if (target->form != nullptr) target->form->RunHandler(handler);
+  });
+}
+
+void TMainForm::RunHandler(const std::function<void(TMainForm&)>& handler) {
   try {
     handler(*this);
   } catch (const std::exception& e) {

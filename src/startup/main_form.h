@@ -102,6 +102,13 @@ class TMainForm {
   // The program's own shutdown (e.g. a termination signal): closes without questions.
   void SetCloseWithoutQuestions() { close_without_questions_ = true; }
 
+  // Where the form's timers and messages run their handlers. Without a queue they run inside
+  // the reactor's callback; a window program queues them on its UI loop instead, so that a
+  // handler that waits for the user (a start-up question) neither stalls the reactor nor
+  // re-enters it. The queue runs each function once, in order, on the reactor's thread.
+  using HandlerQueue = std::function<void(std::function<void()>)>;
+  void SetHandlerQueue(HandlerQueue queue) { handler_queue_ = std::move(queue); }
+
   // Called by the session once the peer connection is up; acts once per program run.
   void ShowSessionUI();
   // The protocol object's configuration-complete event.
@@ -128,6 +135,7 @@ class TMainForm {
   friend class MainFormHandle;
 
   void Dispatch(const std::function<void(TMainForm&)>& handler);
+  void RunHandler(const std::function<void(TMainForm&)>& handler);
   void LogUnhandledException(const char* what);
   void SplashScreenOver();
   void RunStartChecks();
@@ -141,6 +149,7 @@ class TMainForm {
 
   MainFormParts parts_;
   MainFormHandle handle_;
+  HandlerQueue handler_queue_;
   bool shown_ = false;
   bool destroyed_ = false;
   bool closed_ = false;

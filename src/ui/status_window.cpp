@@ -1,8 +1,11 @@
 #include "ui/status_window.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/display_text.h"
 
@@ -51,6 +54,42 @@ void StatusWindow::closeEvent(QCloseEvent* event) {
   // The main form decides; it ends the event loop once the program may end.
   event->ignore();
   if (system_close_handler_) system_close_handler_();
+}
+
+void StatusWindow::contextMenuEvent(QContextMenuEvent* event) {
+  if (!context_menu_handler_) return;
+  event->accept();
+  context_menu_handler_(event->globalPos());
+}
+
+uikit::TrayPanelState StatusWindow::TrayState() const {
+  uikit::TrayPanelState state;
+  state.clip_minimised = isMinimized();
+  state.open = isVisible() && !state.clip_minimised;
+  return state;  // it never slides, so it is never busy
+}
+
+bool StatusWindow::DockedLeft() const {
+  const QScreen* where = screen();
+  return where == nullptr || frameGeometry().center().x() < where->availableGeometry().center().x();
+}
+
+void StatusWindow::RestoreClip() { showNormal(); }
+
+void StatusWindow::OpenPanel() {
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void StatusWindow::DockAt(bool left) {
+  const QScreen* where = screen();
+  if (where == nullptr) return;
+  const QRect area = where->availableGeometry();
+  const QRect frame = frameGeometry();
+  const int x = left ? area.left() : area.right() + 1 - frame.width();
+  move(x, std::clamp(frame.top(), area.top(),
+                     std::max(area.top(), area.bottom() + 1 - frame.height())));
 }
 
 void StatusStartScreen::ProcessPendingMessages() { QCoreApplication::processEvents(); }

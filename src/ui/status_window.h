@@ -13,12 +13,14 @@
 #include "mediation/protocol/start_screen.h"
 #include "startup/right_hand_panel.h"
 #include "startup/start_screen.h"
+#include "ui/tray/tray_panel.h"
 
 namespace kx::ui {
 
 class StatusWindow final : public QWidget,
                            public startup::StartScreen,
-                           public startup::RightHandPanel {
+                           public startup::RightHandPanel,
+                           public TrayPanel {
  public:
   StatusWindow();
 
@@ -29,6 +31,10 @@ class StatusWindow final : public QWidget,
   }
   void SetCloseHandler(std::function<void()> handler) { close_handler_ = std::move(handler); }
   void SetShowKeyHandler(std::function<void()> handler) { show_key_handler_ = std::move(handler); }
+  // What a right click on the window pops up (the tray icon's menu), at a point of the screen.
+  void SetContextMenuHandler(std::function<void(QPoint)> handler) {
+    context_menu_handler_ = std::move(handler);
+  }
 
   // A line of progress or a failure, in the program's own words.
   void AddLine(const std::string& line);
@@ -51,8 +57,19 @@ class StatusWindow final : public QWidget,
   void CloseRequest() override;
   void RefreshFileTransfer() override {}
 
+  // TrayPanel: closing the panel minimises the window (its clip), so it is never out of reach;
+  // docking moves it to the screen's left or right edge.
+  uikit::TrayPanelState TrayState() const override;
+  bool DockedLeft() const override;
+  void RestoreClip() override;
+  void OpenPanel() override;
+  void ClosePanel() override { showMinimized(); }
+  void DockLeft() override { DockAt(true); }
+  void DockRight() override { DockAt(false); }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   QLabel* session_number_;
@@ -61,6 +78,9 @@ class StatusWindow final : public QWidget,
   std::function<void()> system_close_handler_;
   std::function<void()> close_handler_;
   std::function<void()> show_key_handler_;
+  std::function<void(QPoint)> context_menu_handler_;
+
+  void DockAt(bool left);
 };
 
 // The sign-in's view of the start screen, shown in the status window.

@@ -295,5 +295,44 @@ TEST_F(LocalDeploymentViewer, TextTypedAtTheConsultantReachesTheParticipantsXter
   ExpectCleanStop(run_);
 }
 
+// The participant asks for the code its panel shows. The consultant's program opens its entry
+// "Sicherheitscode-Eingabe", the code is typed there on the keyboard, and it decides the session:
+// the right one connects it, a wrong one ends it on both sides.
+TEST(LocalDeployment, TheSecurityCodeTypedIntoTheEntryDecidesTheSession) {
+  for (const bool right : {true, false}) {
+    SCOPED_TRACE(right ? "right code" : "wrong code");
+    LocalDeploymentRun run({"--ask-code"});
+    ASSERT_TRUE(run.WaitForLine("code: ", kReady))
+        << "last line: " << (run.Lines().empty() ? "(none)" : run.Lines().back());
+    const std::string code = run.After("code: ");
+    ASSERT_TRUE(Contains(code, "^[0-9]{6}$")) << code;
+    const std::string env = "DISPLAY=" + DisplayOf(run, "consultant");
+    std::string entry;
+    ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "search", "--sync", "--onlyvisible",
+                        "--name", "^Sicherheitscode-Eingabe$"},
+                       &entry),
+              0)
+        << run.ConsultantLog();
+    entry = entry.substr(0, entry.find('\n'));
+    // Keys go where the focus is, as a keyboard's would (XTEST), and the entry's field has it.
+    ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "windowfocus", "--sync", entry}), 0);
+    const std::string typed = right ? code : (code == "111111" ? "222222" : "111111");
+    ASSERT_EQ(
+        RunToEnd({"/usr/bin/env", env, "xdotool", "type", "--delay", "50", " " + typed + " "}), 0);
+    ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "key", "Return"}), 0);
+
+    if (right) {
+      ASSERT_TRUE(run.WaitForLine("ready: ", kReady)) << run.LogFile("kx-participant.log");
+      EXPECT_TRUE(Contains(run.LogFile("kx-participant.log"), "(^|\n)handshake done\n"));
+      ExpectCleanStop(run);
+    } else {
+      EXPECT_EQ(run.WaitForEnd(kReady), 1);  // the session never connected
+      EXPECT_TRUE(Contains(run.LogFile("kx-participant.log"), "(^|\n)ended: wrong security code\n"))
+          << run.LogFile("kx-participant.log");
+      EXPECT_TRUE(run.LeftoverProcesses().empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kx::e2e

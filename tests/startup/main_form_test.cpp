@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "startup_fakes.h"
 #include "platform/testing/fake_clock.h"
+#include "startup_fakes.h"
 #include "store/testing/fake_settings_store.h"
 
 namespace kx::startup {
@@ -644,6 +644,39 @@ TEST_F(MainFormTest, VoiceCompartmentOpensWhenUsableOrUnchecked) {
     EXPECT_THAT(journal, Contains("panel.Compartment:2:open"));
     form.reset();
   }
+}
+
+}  // namespace
+}  // namespace kx::startup
+
+namespace kx::startup {
+namespace {
+
+// With a handler queue, the start and the messages run only when the queue runs them (in a
+// window program: on the UI loop, outside the reactor's callbacks), and a handler still queued
+// when the form goes does nothing.
+TEST_F(MainFormTest, HandlerQueueRunsTheStartAndMessagesOutsideTheReactor) {
+  std::vector<std::function<void()>> queued;
+  form = std::make_unique<TMainForm>(Parts());
+  form->SetHandlerQueue(
+      [&queued](std::function<void()> handler) { queued.push_back(std::move(handler)); });
+  form->FormCreate();
+  form->FormShow();
+  journal.clear();
+  clock.Advance(std::chrono::milliseconds(TMainForm::kStartDelayMs));
+  reactor.RunOnce(0);
+  EXPECT_THAT(journal, IsEmpty());
+  ASSERT_EQ(queued.size(), 1u);
+  std::exchange(queued, {})[0]();
+  EXPECT_THAT(journal, Contains("protocol.SignOn"));
+
+  form->Handle().PostShowServerMessage("Wartung um 22 Uhr");
+  reactor.RunOnce(0);
+  ASSERT_EQ(queued.size(), 1u);
+  form.reset();
+  journal.clear();
+  queued[0]();
+  EXPECT_THAT(journal, IsEmpty());
 }
 
 }  // namespace

@@ -1,16 +1,22 @@
-// kx-ui-gallery <output.png>: renders every skinned control, a framed dialog with an HTML label
-// and the sheet's glyph font and colours into one picture, on the built-in sheet. Run it on the
-// offscreen platform (QT_QPA_PLATFORM=offscreen); docs/uikit.md gives the command.
+// kx-ui-gallery <output.png>: renders every skinned control, a framed dialog with an HTML label,
+// the program's message dialog and security code entry, the sheet's glyph font and colours and
+// the images composed from them into one picture, on the built-in sheet. Run it on the offscreen
+// platform (QT_QPA_PLATFORM=offscreen); docs/uikit.md gives the command.
 
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPolygon>
 #include <QRegion>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "ui/dialogs/kx_dialog.h"
+#include "ui/dialogs/message_dialog.h"
+#include "ui/dialogs/security_code_dialog.h"
 #include "ui/skin/desktop_link_opener.h"
 #include "ui/skin/kachel_form_frame.h"
 #include "ui/skin/kachel_grafik_button.h"
@@ -46,13 +52,44 @@ constexpr char kWelcome[] =
     "Regler im ruhigen Stil.<BR><BR>"
     "Mehr unter <A HREF=\"https://kavalonix.example/neu\">kavalonix.example/neu</A>";
 
+// Atlas images side by side, with their transparent colour left out.
+class ImageRow : public QWidget {
+ public:
+  ImageRow(const ui::SkinImages& images, std::vector<uikit::Point> anchors, int gap,
+           QWidget* parent)
+      : QWidget(parent), images_(images), anchors_(std::move(anchors)), gap_(gap) {
+    int width = 0, height = 0;
+    for (const uikit::Point anchor : anchors_) {
+      const uikit::ImageSize size = images_.Measure(anchor);
+      width += size.width + gap_;
+      height = std::max(height, size.height);
+    }
+    resize(width, height);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    int x = 0;
+    for (const uikit::Point anchor : anchors_) {
+      images_.Draw(painter, anchor, QPoint(x, 0), true);
+      x += images_.Measure(anchor).width + gap_;
+    }
+  }
+
+ private:
+  const ui::SkinImages& images_;
+  std::vector<uikit::Point> anchors_;
+  int gap_;
+};
+
 class Gallery {
  public:
   explicit Gallery(ui::SkinImages& images)
       : images_(images),
         canvas_(
             images, [] { return 0.5; }, nullptr) {
-    canvas_.resize(870, 400);
+    canvas_.resize(870, 640);
     Header();
     Dialog();
     int y = 44;
@@ -60,7 +97,8 @@ class Gallery {
     y = CheckBoxes(y);
     y = DoubleButtons(y);
     y = SlidersAndBars(y);
-    Glyphs(y);
+    y = Glyphs(y);
+    ProgramDialogs(y + 14);
   }
 
   QWidget& Canvas() { return canvas_; }
@@ -83,8 +121,10 @@ class Gallery {
     auto* bar = new ui::TKachelImage(images_, &canvas_);
     bar->SetAnchor(uikit::kFramePieces.title_bar.anchor);
     bar->setGeometry(0, 0, canvas_.width(), 24);
-    bar->OnAfterPaint = [this](QPainter& painter) {
-      DrawGlyphs(painter, "KAVALONIX - SKIN GALLERY", QPoint(12, 8));
+    // The title is composed into the atlas once, as the program composes its window titles.
+    const std::optional<uikit::Point> title = images_.TitleImage("Kavalonix - Skin Gallery");
+    bar->OnAfterPaint = [this, title](QPainter& painter) {
+      if (title) images_.Draw(painter, *title, QPoint(12, 8), true);
     };
   }
 
@@ -247,7 +287,7 @@ class Gallery {
     return y + 24;
   }
 
-  void Glyphs(int y) {
+  int Glyphs(int y) {
     Caption("Glyphen, Hautfarben, Zeiger", kColumn, y);
     y += 20;
     auto* strip = new ui::TKachelImage(images_, &canvas_);
@@ -276,6 +316,52 @@ class Gallery {
       shape += QRect(run.left, run.top, run.right - run.left, run.bottom - run.top);
     }
     arrow->setMask(shape);
+    y += 30;
+    // The arrow tinted in the ten colours (grey, then the skin colours).
+    if (const auto tiles = images_.TintedTiles(uikit::kPointingArrow.anchor)) {
+      auto* row = new ImageRow(images_, {tiles->begin(), tiles->end()}, 12, &canvas_);
+      row->move(kColumn + 4, y);
+      y += row->height();
+    }
+    return y;
+  }
+
+  // The program's own dialogs, framed, as the user meets them.
+  void ProgramDialogs(int y) {
+    Caption("Dialoge", 20, y);
+    y += 22;
+    ui::TkxDialog::SetSkinImages(&images_);
+    ui::MessageDialogForm question(
+        {"M\xC3\xB6"
+         "chten Sie die Sitzung wirklich beenden?\r\nDer Teilnehmer wird benachrichtigt.",
+         uikit::MessageDialogType::kConfirmation,
+         {uikit::MessageButton::kYes, uikit::MessageButton::kNo},
+         ""},
+        "Kavalonix");
+    ui::SecurityCodeDialog code([](std::string) {});
+    code.field()->setText("4711");
+    int x = 20;
+    for (QWidget* dialog : {static_cast<QWidget*>(&question), static_cast<QWidget*>(&code)}) {
+      dialog->show();
+      QApplication::processEvents();
+      auto* shot = new QLabel(&canvas_);
+      shot->setPixmap(Framed(*dialog));
+      shot->move(x, y);
+      shot->adjustSize();
+      x += shot->width() + 40;
+      dialog->hide();
+    }
+    ui::TkxDialog::SetSkinImages(nullptr);
+  }
+
+  // The dialog as its octagonal window shows it, on the canvas's background.
+  static QPixmap Framed(QWidget& dialog) {
+    QPixmap picture(dialog.size());
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setClipRegion(dialog.mask().isEmpty() ? QRegion(dialog.rect()) : dialog.mask());
+    painter.drawPixmap(0, 0, dialog.grab());
+    return picture;
   }
 
   ui::SkinImages& images_;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/int_text.h"
+#include "foundation/text_trim.h"
 #include "foundation/wire_code.h"
 #include "session/connection/feature_bits.h"
 #include "session/connection/record_values.h"
@@ -267,7 +268,9 @@ void tClientConnection::SetPeerBlockRequest(bool request) {
 }
 
 void tClientConnection::SubmitSecurityCode(std::string_view typed) {
-  const std::int32_t code = foundation::TryStrToInt(typed).value_or(-1);
+  // The entry accepts blanks around the code (its OK rule ignores them), so they must not turn
+  // a right code into a wrong one.
+  const std::int32_t code = foundation::TryStrToInt(foundation::TrimBlanks(typed)).value_or(-1);
   std::vector<std::uint8_t> data = U32Bytes(static_cast<std::uint32_t>(code));
   data.push_back(settings_.initial_direction);
   queue_.Push(tP2PMessage(MsgKind::kCode, data));

@@ -94,7 +94,8 @@ class tClientConnection final : private CycleAppender {
   void SendFeatures(std::uint32_t features);
   void SendRemoteControlRequest(bool on);
   void SetPeerBlockRequest(bool request);
-  // The user's entry in the security code dialog: the typed text (-1 when not a number) with
+  // The user's entry in the security code dialog: the typed text without surrounding blanks
+  // (-1 when not a number) with
   // the initial viewing direction; or the dialog was cancelled, which ends the session after
   // the next answer.
   void SubmitSecurityCode(std::string_view typed);

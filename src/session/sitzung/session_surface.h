@@ -4,6 +4,7 @@
 // questions. Every method has an empty default, which is what runs while a window does not
 // exist yet (and in tests that only look at some of them). Main thread only.
 
+#include <functional>
 #include <string>
 
 namespace kx::session::sitzung {
@@ -32,9 +33,10 @@ class SessionSurface {
   virtual bool AskYesNo(const std::string& /*text*/, const std::string& /*caption*/) {
     return false;
   }
-  // The security code entry; its answer comes back through tSitzung::SubmitSecurityCode or
-  // CancelSecurityCode.
-  virtual void AskSecurityCode() {}
+  // The security code entry, answered later (not from inside this call's caller's cycle) with
+  // the text as typed, or an empty text when the user cancelled. The answer may arrive after
+  // the session has gone; the session's callback then does nothing.
+  virtual void AskSecurityCode(std::function<void(std::string)> /*answered*/) {}
 };
 
 }  // namespace kx::session::sitzung

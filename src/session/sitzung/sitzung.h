@@ -58,6 +58,8 @@
 #include "session/connection/connection_host.h"
 #include "session/connection/host_state.h"
 #include "session/connection/mediation_link.h"
+#include "session/connection/screen_shower.h"
+#include "session/connection/screen_viewer.h"
 #include "session/sitzung/end_text_builder.h"
 #include "session/sitzung/idle_pacing.h"
 #include "session/sitzung/peer_link.h"
@@ -65,8 +67,6 @@
 #include "session/sitzung/recording_control.h"
 #include "session/sitzung/remote_control_grant.h"
 #include "session/sitzung/running_session.h"
-#include "session/connection/screen_shower.h"
-#include "session/connection/screen_viewer.h"
 #include "session/sitzung/session_feature.h"
 #include "session/sitzung/session_features.h"
 #include "session/sitzung/session_surface.h"
@@ -241,7 +241,7 @@ class tSitzung final : public RunningSession,
   void SetEndText(std::string_view text) override { end_text_.Set(text); }
   void ShowMessage(std::string_view text) override;
   void PeerRestarting() override;
-  void AskSecurityCode() override { surface_.AskSecurityCode(); }
+  void AskSecurityCode() override;
   void CloseOwnCodeDisplay() override {}
   void RemoteControlRequested(bool on) override { grant_.PeerRequested(on); }
   void ResetShowPermissionMode() override { SetShowPermissionMode(ShowPermissionMode()); }
@@ -313,6 +313,9 @@ class tSitzung final : public RunningSession,
   bool restart_ = false;
   int end_count_ = 0;
   bool destroying_ = false;
+  // Answers of the security code entry hold a weak reference: one that arrives after the
+  // session went is dropped.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   platform::Reactor::TimerId close_timer_ = 0;
   bool close_at_once_ = false;
   bool restart_announced_ = false;

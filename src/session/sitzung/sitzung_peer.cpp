@@ -108,6 +108,17 @@ void tSitzung::CancelSecurityCode() {
   if (client_) client_->CancelSecurityCode();
 }
 
+void tSitzung::AskSecurityCode() {
+  surface_.AskSecurityCode([this, alive = std::weak_ptr<bool>(alive_)](const std::string& typed) {
+    if (alive.expired()) return;
+    if (typed.empty()) {
+      CancelSecurityCode();
+    } else {
+      SubmitSecurityCode(typed);
+    }
+  });
+}
+
 void tSitzung::ShowMessage(std::string_view text) { surface_.ShowMessage(std::string(text)); }
 
 bool tSitzung::IsShowing() const { return client_ && client_->Role() == ScreenRole::kShower; }

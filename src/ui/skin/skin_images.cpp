@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "uikit/captioned_face.h"
+#include "uikit/composed_images.h"
 #include "uikit/skin_layout.h"
 
 namespace kx::ui {
@@ -131,6 +132,35 @@ std::optional<std::array<uikit::Point, 8>> SkinImages::CheckBoxSet(int id) {
                                            disabled};
   composed_sets_[id] = set;
   return set;
+}
+
+std::optional<uikit::Point> SkinImages::TitleImage(const std::string& text) {
+  if (const auto it = titles_.find(text); it != titles_.end()) return it->second;
+  std::optional<uikit::Point> anchor;
+  if (const std::optional<uikit::SkinBitmap> title = uikit::TitleImage(atlas_, text)) {
+    anchor = Compose(ToQImage(*title));
+  }
+  titles_[text] = anchor;
+  return anchor;
+}
+
+std::optional<std::array<uikit::Point, 10>> SkinImages::TintedTiles(uikit::Point anchor) {
+  const std::pair<int, int> key{anchor.x, anchor.y};
+  if (const auto it = tinted_.find(key); it != tinted_.end()) return it->second;
+  std::optional<std::array<uikit::Point, 10>> tiles;
+  tiles.emplace();
+  const std::array<uikit::Rgb, 10> tints = uikit::TintColours(atlas_);
+  for (std::size_t i = 0; i < tints.size() && tiles; ++i) {
+    const std::optional<uikit::SkinBitmap> tile = uikit::TintedImage(atlas_, anchor, tints[i]);
+    const std::optional<uikit::Point> placed = tile ? Compose(ToQImage(*tile)) : std::nullopt;
+    if (placed) {
+      (*tiles)[i] = *placed;
+    } else {
+      tiles.reset();
+    }
+  }
+  tinted_[key] = tiles;
+  return tiles;
 }
 
 }  // namespace kx::ui

@@ -12,6 +12,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "uikit/rect.h"
@@ -34,6 +35,12 @@ class SkinImages {
   // The eight anchors of a check-box set; the captioned sets' faces are composed on first use.
   std::optional<std::array<uikit::Point, 8>> CheckBoxSet(int id);
 
+  // A title written in the glyph font, composed on first use of the text.
+  std::optional<uikit::Point> TitleImage(const std::string& text);
+  // The image at anchor in the ten tint colours (grey, skin colours 0 to 8), composed on first
+  // use; nothing for an absent image or when the atlas has no room left.
+  std::optional<std::array<uikit::Point, 10>> TintedTiles(uikit::Point anchor);
+
  private:
   const QPixmap& Piece(uikit::Point anchor, bool transparent) const;
   std::optional<uikit::Point> Compose(const QImage& face);
@@ -43,6 +50,8 @@ class SkinImages {
   mutable std::map<std::pair<int, int>, std::pair<QPixmap, QPixmap>>
       pieces_;  // opaque, transparent
   std::map<int, std::array<uikit::Point, 8>> composed_sets_;
+  std::map<std::string, std::optional<uikit::Point>> titles_;
+  std::map<std::pair<int, int>, std::optional<std::array<uikit::Point, 10>>> tinted_;
 };
 
 // A picture of the skin code as a Qt image.

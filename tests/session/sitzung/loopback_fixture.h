@@ -28,20 +28,26 @@ class LoopbackFixture : public SitzungFixture {
   virtual bool Run(const std::function<bool()>& done) = 0;
 
   // Starts the participant's peer engine and its leg, which calls sitzung_, and waits until both
-  // sides have finished the handshake.
+  // sides have finished the handshake (unless told not to, for a handshake that waits for the
+  // security code).
   void StartParticipant(const participant::ParticipantPeer::Config& peer,
-                        participant::ParticipantLeg::Config leg) {
+                        participant::ParticipantLeg::Config leg, bool wait_for_handshake = true) {
     leg_.reset();
     handshake_done_ = false;
     leg_end_.reset();
+    participant_code_.reset();
+    participant_end_.reset();
     participant::ParticipantPeer::Observer observer;
     observer.handshake_done = [this] { handshake_done_ = true; };
+    observer.code = [this](std::int32_t code) { participant_code_ = code; };
+    observer.ended = [this](const std::string& reason) { participant_end_ = reason; };
     peer_.emplace(peer, random_, observer);
     leg_.emplace(registry_, *peer_, nullptr,
                  participant::ParticipantLeg::Observer{
                      {}, {}, {}, [this](const participant::LegEnd& end) { leg_end_ = end; }},
                  std::move(leg));
     leg_->Start();
+    if (!wait_for_handshake) return;
     ASSERT_TRUE(Run([this] { return handshake_done_ && sitzung_->SessionStarted(); }));
   }
 
@@ -71,6 +77,8 @@ class LoopbackFixture : public SitzungFixture {
   std::optional<participant::ParticipantPeer> peer_;
   std::optional<participant::ParticipantLeg> leg_;
   bool handshake_done_ = false;
+  std::optional<std::int32_t> participant_code_;  // the code the participant's panel shows
+  std::optional<std::string> participant_end_;    // why the participant's engine ended
   std::optional<participant::LegEnd> leg_end_;
 };
 

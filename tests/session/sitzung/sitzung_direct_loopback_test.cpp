@@ -14,6 +14,7 @@
 
 #include "loopback_fixture.h"
 #include "session/recording/kxl_reader.h"
+#include "uikit/scripted_prompts.h"
 
 namespace kx::session::sitzung::test {
 namespace {
@@ -77,8 +78,9 @@ class SitzungDirectLoopback : public LoopbackFixture {
     return done();
   }
 
-  // Starts the session and the participant that calls its listener.
-  void Connect(std::shared_ptr<TwoSidedScreen> screen = nullptr) {
+  // Starts the session and the participant that calls its listener; one that asks for the
+  // security code is left waiting for it.
+  void Connect(std::shared_ptr<TwoSidedScreen> screen = nullptr, bool ask_code = false) {
     sitzung_ = Make(std::move(screen));
     ASSERT_NE(sitzung_->Listener(), nullptr);
     const std::uint16_t port = sitzung_->Listener()->ListeningPorts().at(0);
@@ -86,13 +88,14 @@ class SitzungDirectLoopback : public LoopbackFixture {
     peer.session = FakeProtocol::kSession;
     peer.session_key = FakeProtocol::kKey;
     peer.grant_control = true;
+    peer.ask_code = ask_code;
     participant::ParticipantLeg::Config config;
     config.session = FakeProtocol::kSession;
     config.ticket = kTicket;
     config.addresses = {net::tSocketAddress("127.0.0.1", 1, net::tProtokoll::TCP, port)};
     config.direct = true;
     config.peks = 1;
-    StartParticipant(peer, std::move(config));
+    StartParticipant(peer, std::move(config), !ask_code);
   }
 
   bool clock_moves_ = false;  // 10 ms for every dispatch of Run
@@ -112,6 +115,53 @@ TEST_F(SitzungDirectLoopback, TheListenerWinsTheHandshakeCompletesAndCyclesFlow)
   EXPECT_EQ(surface_.statuses.back(), "Verbunden ...");
   ASSERT_TRUE(Cycles(20));
   EXPECT_TRUE(posts_.empty());
+}
+
+// The participant asks for the code its panel shows; the consultant answers through the
+// program's prompts, and the answer decides the session.
+TEST_F(SitzungDirectLoopback, SecurityCodeFromThePromptsDecidesTheSession) {
+  enum class Entry { kRightCode, kWrongCode, kCancelled, kAfterTheSessionWent };
+  for (const Entry entry :
+       {Entry::kRightCode, Entry::kWrongCode, Entry::kCancelled, Entry::kAfterTheSessionWent}) {
+    SCOPED_TRACE(static_cast<int>(entry));
+    uikit::ScriptedPrompts prompts;
+    surface_.ask_code = [&prompts](std::function<void(std::string)> answered) {
+      prompts.AskSecurityCode(std::move(answered));
+    };
+    surface_.messages.clear();
+    posts_.clear();
+    ASSERT_NO_FATAL_FAILURE(Connect(nullptr, true));
+    ASSERT_TRUE(Run([&] { return prompts.security_code_asks == 1 && participant_code_; }));
+    ASSERT_TRUE(Cycles(3));  // the session keeps cycling while the entry is open
+    EXPECT_FALSE(handshake_done_);
+    const std::string code = std::to_string(*participant_code_);
+    switch (entry) {
+      case Entry::kRightCode:
+        ASSERT_TRUE(prompts.AnswerSecurityCode(" " + code + " "));
+        ASSERT_TRUE(Run([this] { return handshake_done_ && sitzung_->SessionStarted(); }));
+        ASSERT_TRUE(Cycles(5));
+        ASSERT_NO_FATAL_FAILURE(EndFromOneSide(true));
+        break;
+      case Entry::kWrongCode:
+        ASSERT_TRUE(prompts.AnswerSecurityCode(code == "123456" ? "654321" : "123456"));
+        ASSERT_TRUE(Run([this] { return !posts_.empty() && leg_end_.has_value(); }));
+        EXPECT_EQ(participant_end_, "wrong security code");
+        EXPECT_THAT(surface_.messages, ElementsAre(std::string(connection::kKeyMismatchMessage)));
+        break;
+      case Entry::kCancelled:
+        ASSERT_TRUE(prompts.AnswerSecurityCode(""));
+        ASSERT_TRUE(Run([this] { return !posts_.empty() && leg_end_.has_value(); }));
+        EXPECT_EQ(participant_end_, "security code entry cancelled by the consultant");
+        break;
+      case Entry::kAfterTheSessionWent:
+        leg_.reset();
+        sitzung_.reset();
+        EXPECT_TRUE(prompts.AnswerSecurityCode(code));  // reaches nothing
+        break;
+    }
+    leg_.reset();
+    sitzung_.reset();
+  }
 }
 
 TEST_F(SitzungDirectLoopback, IdleCyclesKeepTheirIntervalAndTheScreenHearsOfTheLine) {

@@ -3,6 +3,7 @@
 // a surface that records what it shows, fake hot keys, and a fixture that makes sessions on a
 // reactor driven by a fake clock (real sockets where a test opens them).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -55,7 +56,14 @@ class SpySurface final : public SessionSurface {
     questions.push_back(text);
     return answer_yes;
   }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void AskSecurityCode(std::function<void(std::string)> answered) override {
+    if (ask_code) ask_code(std::move(answered));
+  }
 
+  // Where the security code entry goes (the program's prompts, in the program).
+  std::function<void(std::function<void(std::string)>)> ask_code;
+  std::vector<std::string> messages;
   std::vector<std::string> statuses;
   std::vector<std::string> waiting;
   std::vector<std::string> questions;
