@@ -31,6 +31,7 @@ void VoiceCapture::Loop() {
       failed_ = true;
       return;
     }
+    if (gain_ != nullptr) gain_->Process(samples);
     // A full ring means nobody sends (transmission is off): the newest block goes.
     ring_->Put(encoder.Encode(samples));
   }

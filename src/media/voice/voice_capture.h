@@ -14,12 +14,15 @@
 
 #include "media/voice/capture_ring.h"
 #include "media/voice/pcm_devices.h"
+#include "media/voice/t_d_sound_mixer.h"
 
 namespace kx::media::voice {
 
 class VoiceCapture {
  public:
-  explicit VoiceCapture(PcmSource& source) : source_(source) {}
+  // gain, when given, is applied to the samples before they are encoded.
+  explicit VoiceCapture(PcmSource& source, const TDSoundMixer* gain = nullptr)
+      : source_(source), gain_(gain) {}
   ~VoiceCapture() { Stop(); }
   VoiceCapture(const VoiceCapture&) = delete;
   VoiceCapture& operator=(const VoiceCapture&) = delete;
@@ -43,6 +46,7 @@ class VoiceCapture {
   void Loop();
 
   PcmSource& source_;
+  const TDSoundMixer* gain_;
   std::unique_ptr<CaptureRing> ring_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> failed_{false};
