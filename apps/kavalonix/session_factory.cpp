@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "foundation/int_text.h"
+#include "media/voice/alsa_pcm.h"
+#include "media/voice/wav_file_pcm.h"
 #include "screen/capture/x11/x11_screen_source.h"
 #include "screen/control/qt/qt_arrow_display.h"
 #include "screen/control/x11/xtest_injector.h"
@@ -63,6 +65,27 @@ std::shared_ptr<session::screen::SessionScreen> MakeConsultantScreen(
       std::move(devices), session::screen::SessionScreen::Observer{{}, {}, {}, log});
   screen->SetReplaySettings(replay);
   return screen;
+}
+
+// The value of an environment variable, empty when it is not set.
+std::string EnvironmentText(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The microphone: a wave file played over and over when KAVALONIX_AUDIO_IN names one (runs
+// without a sound card), else the default ALSA capture device.
+std::unique_ptr<media::voice::PcmSource> MakeMicrophone() {
+  const std::string file = EnvironmentText("KAVALONIX_AUDIO_IN");
+  if (!file.empty()) return std::make_unique<media::voice::WavFilePcmSource>(file, true);
+  return std::make_unique<media::voice::AlsaPcmSource>();
+}
+
+// The speaker: a wave file when KAVALONIX_AUDIO_OUT names one, else the default ALSA device.
+std::unique_ptr<media::voice::PcmSink> MakeSpeaker() {
+  const std::string file = EnvironmentText("KAVALONIX_AUDIO_OUT");
+  if (!file.empty()) return std::make_unique<media::voice::WavFilePcmSink>(file, true);
+  return std::make_unique<media::voice::AlsaPcmSink>();
 }
 
 // No display: no hot key can be had.
@@ -128,6 +151,13 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
   }
   system_report_ = std::make_unique<sysinfo::SystemReportFeature>(
       konfig_.Get(config::IntKey::fsys), !konfig_.Get(config::TextKey::sixl).empty(), log_);
+  microphone_ = MakeMicrophone();
+  speaker_ = MakeSpeaker();
+  voice_ = std::make_unique<media::voice::VoiceFeature>(
+      media::voice::VoiceSettings{.visibility = konfig_.Get(config::IntKey::fasb),
+                                  .latency_ms = konfig_.Get(config::IntKey::vlat),
+                                  .transmit_at_start = !konfig_.Get(config::BoolKey::voia)},
+      *microphone_, *speaker_, clock_, log_);
 }
 
 SessionFactory::~SessionFactory() {
@@ -160,7 +190,7 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
       .shower = screen,
       .viewer = screen,
       .permission = &permission_question_,
-      .features = {system_report_.get()},
+      .features = {system_report_.get(), voice_.get()},
       .options = {}};
   parts.options.own_version = {version.major, version.minor, version.release, version.build};
   parts.options.version_text = sysutil::VersionText(version);

@@ -25,6 +25,8 @@
 #include "platform/x11_input/hot_key_registry.h"
 #include "platform/x11_input/x11_hot_keys.h"
 #include "session/sitzung/running_session.h"
+#include "media/voice/pcm_devices.h"
+#include "media/voice/voice_feature.h"
 #include "sysinfo/session/system_report_feature.h"
 #include "startup/main_form_handle.h"
 #include "ui/dialogs/remote_allowed_dialog.h"
@@ -71,6 +73,11 @@ class SessionFactory {
   ui::RemoteAllowedQuestion permission_question_;
   // The participant's system report; its compartment has no window yet.
   std::unique_ptr<sysinfo::SystemReportFeature> system_report_;
+  // Voice through the user's default ALSA devices, or through wave files for scripted runs
+  // (KAVALONIX_AUDIO_IN, KAVALONIX_AUDIO_OUT); its compartment has no window yet.
+  std::unique_ptr<media::voice::PcmSource> microphone_;
+  std::unique_ptr<media::voice::PcmSink> speaker_;
+  std::unique_ptr<media::voice::VoiceFeature> voice_;
 };
 
 }  // namespace kx::app

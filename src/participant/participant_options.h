@@ -3,7 +3,7 @@
 //
 //   kx-participant --deployment FILE --session N (--password P | --password-file F)
 //                  [--direct HOST:PORT] [--peks N] [--ask-code] [--grant-control] [--synthetic]
-//                  [--name TEXT]
+//                  [--name TEXT] [--audio-in WAV] [--audio-out WAV]
 //
 // --deployment is the deployment file of the consultant's program (its client keys and, in
 // config.vmsu, the mediation service's URL); --session and the password name the prepared session.
@@ -14,6 +14,8 @@
 // HTTP, 1 TCP only, 2 HTTP only, 3 HTTP GET-only). --ask-code makes the participant ask for the
 // security code, --grant-control grants remote control from the start, --synthetic shares a
 // generated screen instead of $DISPLAY; --name is the display name given to the service.
+// --audio-in names a 16-bit mono PCM wave file the participant speaks, over and over, as its
+// microphone; --audio-out a wave file that receives what it hears from the consultant.
 //
 // Every option is given once; values follow their option as the next argument. The session
 // number is a positive 32-bit decimal number, the password must not be empty.
@@ -39,13 +41,15 @@ struct ParticipantOptions {
   bool grant_control = false;
   bool synthetic = false;
   std::string name = "Teilnehmer";
+  std::string audio_in;   // empty: no microphone
+  std::string audio_out;  // empty: what is heard is dropped
 };
 
 // The usage text, one line per form, for the message that accompanies a refusal.
 inline constexpr const char* kParticipantUsage =
     "usage: kx-participant --deployment FILE --session N (--password P | --password-file F)"
     " [--direct HOST:PORT] [--peks 0-3] [--ask-code] [--grant-control] [--synthetic]"
-    " [--name TEXT]";
+    " [--name TEXT] [--audio-in WAV] [--audio-out WAV]";
 
 // The options, or a one-line English reason (never holding the password) when the arguments
 // (without the program path) are not a valid command line.

@@ -26,6 +26,11 @@ ParticipantSettings EngineSettings(const ParticipantPeer::Config& config) {
   settings.permissions = config.grant_control ? PermissionState::kGrantsControl : 0;
   settings.log = config.log;
   settings.system_report = config.system_report;
+  if (ParticipantVoice* voice = config.voice) {
+    settings.voice_data = [voice](std::span<const std::uint8_t> data) { voice->DataReceived(data); };
+    settings.voice_format = [voice](std::uint8_t format) { voice->FormatReceived(format); };
+    settings.captured_voice = [voice] { return voice->Captured(); };
+  }
   return settings;
 }
 
@@ -42,7 +47,9 @@ ParticipantPeer::ParticipantPeer(Config config, platform::SecureRandom& random, 
       cipher_(config.session_key),
       versions_(OwnPeerVersion().build),
       engine_(EngineSettings(config), cipher_, WithProgramModules(versions_), random,
-              config.screen) {}
+              config.screen) {
+  if (config.voice != nullptr) config.voice->UseVersions(versions_);
+}
 
 int ParticipantPeer::HandleCycle(std::span<const std::uint8_t> cycle,
                                  session::connection::CycleSender& sender) {

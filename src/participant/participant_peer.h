@@ -18,6 +18,7 @@
 
 #include "foundation/session_cipher.h"
 #include "participant/cycle_handler.h"
+#include "participant/participant_voice.h"
 #include "platform/secure_random.h"
 #include "session/connection/participant_connection.h"
 #include "session/versions/versions_holder.h"
@@ -36,6 +37,8 @@ class ParticipantPeer final : public CycleHandler {
     session::connection::ScreenSides screen;         // borrowed; outlive the peer
     // This computer's report for the consultant's request; unset: requests go unanswered.
     std::function<std::vector<std::uint8_t>(std::int32_t flag)> system_report;
+    // Speaks and hears in the session; borrowed, outlives the peer. None: no voice.
+    ParticipantVoice* voice = nullptr;
   };
   struct Observer {
     std::function<void(std::int32_t code)> code;  // the code to tell the consultant

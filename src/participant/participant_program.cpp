@@ -132,6 +132,13 @@ int ParticipantProgram::Connect(const Session& session) {
     status_(std::string("failed: ") + e.what());
     return 1;
   }
+  std::optional<ParticipantVoice> voice;
+  if (!options_.audio_in.empty() || !options_.audio_out.empty()) {
+    auto path = [](const std::string& p) {
+      return p.empty() ? std::nullopt : std::optional<std::filesystem::path>(p);
+    };
+    voice.emplace(path(options_.audio_in), path(options_.audio_out), clock_, log_);
+  }
   ParticipantPeer peer(
       {session.number, session.key, options_.ask_code, options_.grant_control,
        sysutil::ComputerName(facts), log_, screen->Sides(),
@@ -139,7 +146,8 @@ int ParticipantProgram::Connect(const Session& session) {
          // Read afresh for every request, so the report says how the computer is now.
          sysinfo::LinuxLocalSystemData data(facts, log::ProcessEnvironment, std::nullopt);
          return SystemReportAnswer(kParticipantReportTemplate, data, log_);
-       }},
+       },
+       voice ? &*voice : nullptr},
       random_,
       {[this](std::int32_t code) { status_("code " + foundation::IntToStr(code)); },
        [this] { status_("handshake done"); },

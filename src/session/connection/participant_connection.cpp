@@ -43,6 +43,7 @@ int ParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycle
           return true;
         });
     if (!walk.skipped_line.empty() && settings_.log) settings_.log(walk.skipped_line);
+    PutCapturedVoice();
   } catch (const std::exception&) {
     answer_.Reset();
     return foundation::CodeNumber(CycleStatus::kRecordFailed);
@@ -132,6 +133,13 @@ void ParticipantConnection::Dispatch(const RecordView& record) {
         pending_report_ = settings_.system_report(static_cast<std::int32_t>(ReadU32(data)));
         PutPendingReport();
       }
+      break;
+    case MsgKind::kVoiceData:
+      if (settings_.voice_data) settings_.voice_data(data);
+      break;
+    case MsgKind::kVoiceFormat:
+      if (data.empty()) throw MalformedRecord("voice format record without data");
+      if (settings_.voice_format) settings_.voice_format(data[0]);
       break;
     case MsgKind::kRecording:
       // The consultant records while it watches: it needs a whole picture to start from.
@@ -226,6 +234,14 @@ void ParticipantConnection::PutPendingReport() {
   if (!pending_report_ || Ended() || !answer_.Fits(pending_report_->size())) return;
   Put(MsgKind::kSysInfoReport, *pending_report_);
   pending_report_.reset();
+}
+
+void ParticipantConnection::PutCapturedVoice() {
+  if (!settings_.captured_voice || stage_ != Stage::kRunning || !key_checked_) return;
+  for (const std::vector<std::uint8_t>& record : settings_.captured_voice()) {
+    if (!answer_.Fits(record.size())) break;
+    Put(MsgKind::kVoiceData, record);
+  }
 }
 
 void ParticipantConnection::Put(MsgKind kind, std::span<const std::uint8_t> data) {

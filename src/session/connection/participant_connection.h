@@ -22,6 +22,8 @@
 // consultant's answer with Msg_Code). Until then only the handshake's records are acted on.
 // After the check, a plain cycle's records other than the handshake's (IsPlainHandshakeRecord)
 // are not acted on; each such cycle gives one line to ParticipantSettings::log.
+// Voice records go to ParticipantSettings::voice_data and voice_format; the captured voice
+// closes every answer of the running session.
 // A report request is answered with ParticipantSettings::system_report's text in the first
 // answer that has room for it, ahead of the screen records, which take what room is left.
 //
@@ -61,6 +63,12 @@ struct ParticipantSettings {
   // Answers Msg_SysInfoRequest (its flag given) with the report text, empty when the
   // participant declines; the text must fit one record. Unset: requests go unanswered.
   std::function<std::vector<std::uint8_t>(std::int32_t flag)> system_report;
+  // The participant's voice: takes the payloads of the consultant's voice data records and the
+  // byte of its voice format records, and gives the voice data records for each answer once
+  // the key is checked (as many as fit go; the rest are dropped). Unset: no voice either way.
+  std::function<void(std::span<const std::uint8_t> payload)> voice_data;
+  std::function<void(std::uint8_t format)> voice_format;
+  std::function<std::vector<std::vector<std::uint8_t>>()> captured_voice;
 };
 
 class ParticipantConnection {
@@ -101,6 +109,7 @@ class ParticipantConnection {
   std::size_t ScreenBudget() const;
   void Put(MsgKind kind, std::span<const std::uint8_t> data);
   void PutPendingReport();
+  void PutCapturedVoice();
 
   ParticipantSettings settings_;
   foundation::SessionCipher& cipher_;
