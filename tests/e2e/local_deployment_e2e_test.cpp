@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "media/voice/wav_file.h"
 #include "support/local_deployment_run.h"
 #include "testing/child_process.h"
 
@@ -40,6 +42,18 @@ int RunToEnd(const std::vector<std::string>& argv, std::string* output = nullptr
   }
   if (std::chrono::steady_clock::now() >= deadline) return -1;
   return program.Stop(seconds(5));
+}
+
+// Whether a side's heard file holds at least a second of sound that is not silence: the other
+// side's spoken sentence came through the session.
+bool HeardSpeech(const std::filesystem::path& file) {
+  const auto wav = media::voice::ReadWavFile(file);
+  if (!wav) return false;
+  const auto samples = media::voice::PcmSamples(*wav);
+  if (!samples || wav->sample_rate == 0 || samples->size() < wav->sample_rate) return false;
+  double energy = 0;
+  for (std::int16_t s : *samples) energy += double(s) * s;
+  return std::sqrt(energy / static_cast<double>(samples->size())) > 300;
 }
 
 // What every run must show once it reports ready, and after it has been stopped.
@@ -75,6 +89,16 @@ TEST_P(LocalDeploymentWay, TheConsultantSignsInAndTheSessionConnects) {
   EXPECT_TRUE(Contains(participant, std::string("(^|\n)") + GetParam().participant_line))
       << participant;
   EXPECT_TRUE(Contains(participant, "(^|\n)handshake done\n")) << participant;
+  // Each side hears the other's sentence (the launcher gives both programs voice files).
+  EXPECT_TRUE(std::filesystem::exists(run.State() / "speech.wav")) << "no espeak-ng or sox";
+  const auto deadline = std::chrono::steady_clock::now() + seconds(60);
+  while (std::chrono::steady_clock::now() < deadline &&
+         !(HeardSpeech(run.State() / "participant-heard.wav") &&
+           HeardSpeech(run.State() / "consultant-heard.wav"))) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  EXPECT_TRUE(HeardSpeech(run.State() / "participant-heard.wav")) << "participant";
+  EXPECT_TRUE(HeardSpeech(run.State() / "consultant-heard.wav")) << "consultant";
   // Secrets stay in the state folder: never on the launcher's output.
   const std::string password = ReadWholeFile(run.State() / "session.password");
   for (const std::string& line : run.Lines()) {
