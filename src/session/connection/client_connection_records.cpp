@@ -124,6 +124,7 @@ void tClientConnection::Dispatch(const RecordView& record) {
       end_after_answer_ = true;
       break;
     case MsgKind::kVoiceData:
+      Record(data, Recording{MsgKind::kVoiceData, false, 1});
       // Passed on as a burst with the voice records right after it (PassVoiceBurst).
       voice_burst_.push_back(data);
       break;
