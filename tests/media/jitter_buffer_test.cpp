@@ -16,16 +16,11 @@ TEST(PlaybackLatencyBlocks, RoundsHalvesToTheEvenNeighbourWithinTheRing) {
     std::size_t blocks;
   };
   const Case cases[] = {
-      {500, 1625, 12},  // 12.5
-      {540, 1625, 14},  // 13.5
-      {520, 1625, 13},
-      {40, 1625, 1},
-      {20, 1625, 0},  // 0.5
-      {0, 1625, 0},
-      {-40, 1625, 0},
-      {500, 4478, 34},
-      {100'000, 1625, 255},
-      {INT64_MAX, 4478, 255},
+      {500, 1625, 12},                                              // 12.5
+      {540, 1625, 14},                                              // 13.5
+      {520, 1625, 13},      {40, 1625, 1},          {20, 1625, 0},  // 0.5
+      {0, 1625, 0},         {-40, 1625, 0},         {500, 4478, 34},
+      {100'000, 1625, 255}, {INT64_MAX, 4478, 255},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PlaybackLatencyBlocks(c.vlat, c.rate), c.blocks) << c.vlat << " ms at " << c.rate;
@@ -45,10 +40,10 @@ TEST(JitterBuffer, DropsTheOldestBlocksBeyondTheTargetButNeverFewerThanFive) {
     std::size_t skip, keep;
   };
   const Case cases[] = {
-      {4, 14, 0, 4},    // 4 over the target: kept
-      {5, 14, 5, 0},    // 5 over: the excess covers the whole burst
-      {20, 0, 6, 14},   // the burst alone is 6 over: its first 6 go
-      {10, 5, 0, 10},   // 1 over: kept
+      {4, 14, 0, 4},   // 4 over the target: kept
+      {5, 14, 5, 0},   // 5 over: the excess covers the whole burst
+      {20, 0, 6, 14},  // the burst alone is 6 over: its first 6 go
+      {10, 5, 0, 10},  // 1 over: kept
       {3, 0, 0, 3},
   };
   for (const Case& c : cases) {
@@ -75,6 +70,8 @@ TEST(JitterBuffer, MarginFromThePercentileWhenItExceedsTheLatency) {
 
 TEST(JitterBuffer, NeverQueuesMoreThanTheRingHolds) {
   JitterBuffer buffer = SteadyBuffer(PlaybackLatencyBlocks(100'000, 1625));
+  // With L = 255 the threshold stays within what the ring can hold, so playing still starts.
+  EXPECT_EQ(buffer.TakeBurst(1, 0).start_threshold, 254u);
   EXPECT_EQ(buffer.TakeBurst(10, 250).keep, 5u);  // target 255: the excess rule
   EXPECT_EQ(buffer.TakeBurst(3, 254).keep, 1u);   // 2 over, below 5: the ring still decides
   EXPECT_EQ(buffer.TakeBurst(400, 0).keep, 255u);

@@ -18,7 +18,8 @@ std::size_t PlaybackLatencyBlocks(std::int64_t vlat_ms, std::uint32_t avg_bytes_
   if (vlat_ms <= 0) return 0;
   // A latency beyond the ring is as good as a full ring; the bound also keeps the product small.
   const std::int64_t ms = std::min<std::int64_t>(vlat_ms, 100'000'000);
-  const std::int64_t blocks = RoundHalfEven(ms * avg_bytes_per_sec, 1000 * std::int64_t{kGsmBlockBytes});
+  const std::int64_t blocks =
+      RoundHalfEven(ms * avg_bytes_per_sec, 1000 * std::int64_t{kGsmBlockBytes});
   return static_cast<std::size_t>(std::min<std::int64_t>(blocks, kMaxQueuedBlocks));
 }
 
@@ -42,7 +43,8 @@ BurstDecision JitterBuffer::TakeBurst(std::size_t n, std::size_t queued) {
     ++total_;
   }
   const std::size_t p95 = Percentile95();
-  const std::size_t c = static_cast<std::size_t>(RoundHalfEven(static_cast<std::int64_t>(p95) * 13, 10));
+  const std::size_t c =
+      static_cast<std::size_t>(RoundHalfEven(static_cast<std::int64_t>(p95) * 13, 10));
   BurstDecision decision;
   if (c - p95 < latency_) {
     decision.target = p95 + latency_;
@@ -52,6 +54,9 @@ BurstDecision JitterBuffer::TakeBurst(std::size_t n, std::size_t queued) {
     decision.start_threshold = c - p95;
   }
   decision.target = std::min(decision.target, kMaxQueuedBlocks);
+  // Playing starts once more than the threshold wait; the ring never holds more than 255, so a
+  // threshold of 255 would never start it.
+  decision.start_threshold = std::min(decision.start_threshold, kMaxQueuedBlocks - 1);
   const std::size_t total = n + std::min(queued, kMaxQueuedBlocks);
   std::size_t excess = total > decision.target ? total - decision.target : 0;
   if (excess < kSmallestDrop) excess = 0;

@@ -10,7 +10,8 @@
 //   target = p95 + L and start threshold L when c - p95 < L; else c and c - p95 (target <= 255)
 //   excess = n + queued - target, counted only from 5 on; the first `excess` blocks are dropped,
 //            the whole burst when excess >= n.
-// L is the latency in blocks (PlaybackLatencyBlocks). The ring holds 255 blocks at most, so a
+// L is the latency in blocks (PlaybackLatencyBlocks). The start threshold is at most 254, since
+// the ring never holds more than 255 blocks. The ring holds 255 blocks at most, so a
 // burst never keeps more than the ring has room for, whatever the excess rule says. Rounding
 // is to the nearest, halves to the even neighbour.
 //
