@@ -34,7 +34,8 @@ std::vector<GsmSamples> SpeechLikeBlocks(std::size_t count, double rate) {
 
 void EncodeDecodeOneSecond(benchmark::State& state) {
   const double rate = static_cast<double>(state.range(0));
-  const std::size_t blocks_per_second = static_cast<std::size_t>(std::ceil(rate / kGsmBlockSamples));
+  const std::size_t blocks_per_second =
+      static_cast<std::size_t>(std::ceil(rate / kGsmBlockSamples));
   const std::vector<GsmSamples> sound = SpeechLikeBlocks(blocks_per_second, rate);
   GsmBlockEncoder encoder;
   GsmBlockDecoder decoder;

@@ -27,7 +27,9 @@ ParticipantSettings EngineSettings(const ParticipantPeer::Config& config) {
   settings.log = config.log;
   settings.system_report = config.system_report;
   if (ParticipantVoice* voice = config.voice) {
-    settings.voice_data = [voice](std::span<const std::uint8_t> data) { voice->DataReceived(data); };
+    settings.voice_data = [voice](std::span<const std::uint8_t> data) {
+      voice->DataReceived(data);
+    };
     settings.voice_format = [voice](std::uint8_t format) { voice->FormatReceived(format); };
     settings.captured_voice = [voice] { return voice->Captured(); };
   }

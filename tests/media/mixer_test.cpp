@@ -23,8 +23,8 @@ TEST(MixerVolume, ClampsAndGuardsEveryRange) {
       {{0, 31}, 31, 31, 100},
       {{0, 31}, 40, 31, 100},
       {{0, 31}, -3, 0, 0},
-      {{0, 200}, 1, 1, 0},     // 0.5 %: to the even neighbour
-      {{0, 200}, 3, 3, 2},     // 1.5 %
+      {{0, 200}, 1, 1, 0},  // 0.5 %: to the even neighbour
+      {{0, 200}, 3, 3, 2},  // 1.5 %
       {{-6000, 0}, -3000, -3000, 50},
       {{10, 10}, 99, 10, 0},   // an empty range
       {{31, 0}, 31, 31, 100},  // upside down
@@ -88,12 +88,12 @@ TEST(MixerSnapshot, HostileTextIsRefusedWhole) {
   const std::string good = "volume\tplayback\t12\tMaster\n";
   ASSERT_TRUE(ParseMixerSnapshotText(good));
   const std::string bad[] = {
-      "volume\tplayback\t12\tMaster",               // no line end
-      "loudness\tplayback\t12\tMaster\n",           // unknown setting
-      "volume\tsideways\t12\tMaster\n",             // unknown direction
-      "volume\tplayback\t12x\tMaster\n",            // not a number
+      "volume\tplayback\t12\tMaster",      // no line end
+      "loudness\tplayback\t12\tMaster\n",  // unknown setting
+      "volume\tsideways\t12\tMaster\n",    // unknown direction
+      "volume\tplayback\t12x\tMaster\n",   // not a number
       "volume\tplayback\t99999999999999999999\tMaster\n",
-      "volume\tplayback\t12\t\n",                   // no name
+      "volume\tplayback\t12\t\n",  // no name
       "volume\tplayback\t12\t" + std::string(65, 'a') + "\n",
       "volume\tplayback\t12\tMa\x01ster\n",
       good + "mute\tcapture\n",
@@ -150,13 +150,14 @@ TEST(TDSoundMixer, GainSaturatesAndSilencesWithoutOverflow) {
   };
   const Case cases16[] = {{20000, 20000, 32767}, {20000, -20000, -32768}, {20000, 100, 200},
                           {5000, -3, -1},  // truncated towards zero
-                          {INT32_MAX, 2, 32767}, {INT32_MIN, 2, -32768}, {0, 1234, 0}};
+                          {INT32_MAX, 2, 32767}, {INT32_MIN, 2, -32768},  {0, 1234, 0}};
   for (const Case& c : cases16) {
     mixer.SetGain(0, c.gain);
     std::int16_t sample = c.in;
     mixer.Process(std::span(&sample, 1));
     EXPECT_EQ(sample, c.out) << c.gain << " x " << c.in;
-    std::uint8_t bytes[3] = {static_cast<std::uint8_t>(c.in), static_cast<std::uint8_t>(c.in >> 8), 0x55};
+    std::uint8_t bytes[3] = {static_cast<std::uint8_t>(c.in), static_cast<std::uint8_t>(c.in >> 8),
+                             0x55};
     mixer.Process(bytes, 1, 16);  // the odd byte is not a whole sample
     EXPECT_EQ(static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8)), c.out);
     EXPECT_EQ(bytes[2], 0x55);
@@ -164,7 +165,8 @@ TEST(TDSoundMixer, GainSaturatesAndSilencesWithoutOverflow) {
   mixer.SetGain(0, 0);
   std::uint8_t eight[] = {0, 128, 255};
   mixer.Process(eight, 1, 8);
-  EXPECT_EQ(std::vector<std::uint8_t>(eight, eight + 3), (std::vector<std::uint8_t>{128, 128, 128}));
+  EXPECT_EQ(std::vector<std::uint8_t>(eight, eight + 3),
+            (std::vector<std::uint8_t>{128, 128, 128}));
   mixer.SetGain(0, 20000);
   std::uint8_t loud[] = {0, 200, 255};
   mixer.Process(loud, 1, 8);

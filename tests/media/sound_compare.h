@@ -47,7 +47,8 @@ inline std::vector<std::int16_t> TestSound(std::size_t samples, double rate = 80
   for (std::size_t i = 0; i < samples; ++i) {
     const double t = static_cast<double>(i) / rate;
     const double envelope = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * 3 * t);
-    const double v = std::sin(2 * std::numbers::pi * 440 * t) + 0.5 * std::sin(2 * std::numbers::pi * 1250 * t);
+    const double v =
+        std::sin(2 * std::numbers::pi * 440 * t) + 0.5 * std::sin(2 * std::numbers::pi * 1250 * t);
     out[i] = static_cast<std::int16_t>(8000 * envelope * v);
   }
   return out;

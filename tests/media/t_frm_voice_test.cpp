@@ -14,7 +14,8 @@ TEST(TfrmVoice, ClicksAndSlidersGoThroughTheModelToTheOwner) {
   std::vector<bool> transmits;
   std::vector<int> speaker;
   TfrmVoice window(model, {[&](bool on) { transmits.push_back(on); },
-                           [&](int percent) { speaker.push_back(percent); }, {}});
+                           [&](int percent) { speaker.push_back(percent); },
+                           {}});
   EXPECT_EQ(window.windowTitle(), "VoIP");
   EXPECT_EQ(window.TransmitButton().toolTip(), "VoIP-Übertragung aktivieren");
   window.TransmitButton().click();

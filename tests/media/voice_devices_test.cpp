@@ -64,7 +64,8 @@ TEST(VoicePlayback, PlaysOnceMoreThanTheStartThresholdIsQueued) {
   std::vector<GsmBlock> blocks;
   for (std::size_t i = 0; i < 13; ++i) {
     GsmSamples samples;
-    std::copy_n(sound.begin() + static_cast<long>(i * kGsmBlockSamples), kGsmBlockSamples, samples.begin());
+    std::copy_n(sound.begin() + static_cast<long>(i * kGsmBlockSamples), kGsmBlockSamples,
+                samples.begin());
     blocks.push_back(encoder.Encode(samples));
   }
   std::vector<VoiceBlockView> views(blocks.begin(), blocks.end());

@@ -22,8 +22,8 @@ class CollectingAppender final : public session::connection::CycleAppender {
   }
   std::size_t AnswerSize() const override { return 0; }
   std::size_t Count(MsgKind kind) const {
-    return static_cast<std::size_t>(std::count_if(records.begin(), records.end(),
-                                                  [kind](const auto& r) { return r.first == kind; }));
+    return static_cast<std::size_t>(std::count_if(
+        records.begin(), records.end(), [kind](const auto& r) { return r.first == kind; }));
   }
   std::vector<std::pair<MsgKind, std::vector<std::uint8_t>>> records;
 };

@@ -42,19 +42,26 @@ std::vector<std::int16_t> CodedLoop(const std::vector<std::int16_t>& loop) {
   return out;
 }
 
-// How well one loop's worth of what was heard (after the first loop, while the codec settles)
-// matches the coded loop at its best offset. Both sides cut their microphone's loop into blocks
-// from its start and every block is heard whole, so the offset is a whole number of blocks.
-double HeardMatch(const std::vector<std::int16_t>& heard, const std::vector<std::int16_t>& coded) {
-  if (heard.size() < 2 * kLoopSamples) return 0;
-  const std::span<const std::int16_t> part(heard.data() + kLoopSamples, kLoopSamples);
+// Whether what was heard holds the coded loop: the loop after the first one (while the codec
+// settles) is cut into windows of seven blocks, and each is matched with the coded loop at its
+// best offset. Both sides cut their microphone's loop into blocks from its start and blocks
+// travel whole, so an offset is a whole number of blocks. The jitter buffer may rightly drop
+// blocks when the machine is slow, which spoils the window it falls in; one such is allowed.
+bool HeardTheLoop(const std::vector<std::int16_t>& heard, const std::vector<std::int16_t>& coded) {
+  constexpr std::size_t kWindow = 7 * kGsmBlockSamples;
+  if (heard.size() < 2 * kLoopSamples) return false;
   std::vector<std::int16_t> twice(coded);
   twice.insert(twice.end(), coded.begin(), coded.end());
-  double best = 0;
-  for (std::size_t lag = 0; lag < kLoopSamples; lag += kGsmBlockSamples) {
-    best = std::max(best, test::CorrelationAt(part, twice, static_cast<long>(lag)));
+  int poor = 0;
+  for (std::size_t at = kLoopSamples; at + kWindow <= 2 * kLoopSamples; at += kWindow) {
+    const std::span<const std::int16_t> window(heard.data() + at, kWindow);
+    double best = 0;
+    for (std::size_t lag = 0; lag < kLoopSamples; lag += kGsmBlockSamples) {
+      best = std::max(best, test::CorrelationAt(window, twice, static_cast<long>(lag)));
+    }
+    if (best < 0.9) ++poor;
   }
-  return best;
+  return poor <= 1;
 }
 
 class VoiceLoopback : public session::sitzung::test::LoopbackFixture {
@@ -118,8 +125,8 @@ class VoiceLoopback : public session::sitzung::test::LoopbackFixture {
   testing::FakePcmSink speaker_;
   VoiceFeature feature_{VoiceSettings{}, microphone_, speaker_, clock_,
                         [this](std::string_view line) { log_.emplace_back(line); }};
-  participant::ParticipantVoice participant_voice_{dir_.Path() / "speech.wav",
-                                                   dir_.Path() / "heard.wav", clock_, {}};
+  participant::ParticipantVoice participant_voice_{
+      dir_.Path() / "speech.wav", dir_.Path() / "heard.wav", clock_, {}};
 };
 
 TEST_F(VoiceLoopback, EachSideHearsWhatTheOtherSpeaks) {
@@ -131,11 +138,12 @@ TEST_F(VoiceLoopback, EachSideHearsWhatTheOtherSpeaks) {
     return speaker_.Played().size() >= 3 * kLoopSamples &&
            participant_voice_.BlocksHeard() * kGsmBlockSamples >= 3 * kLoopSamples;
   }));
-  EXPECT_TRUE(log_.empty()) << log_.front();
+  for (const std::string& line : log_) ADD_FAILURE() << line;
   EXPECT_EQ(speaker_.Rate(), kRate);
+  EXPECT_EQ(feature_.CaptureFormat(), kVoiceFormatWide) << "the line was taken for a slow one";
   const std::vector<std::int16_t> coded = CodedLoop(loop_);
-  EXPECT_GE(HeardMatch(speaker_.Played(), coded), 0.9);
-  EXPECT_GE(HeardMatch(ParticipantHeard(), coded), 0.9);
+  EXPECT_TRUE(HeardTheLoop(speaker_.Played(), coded));
+  EXPECT_TRUE(HeardTheLoop(ParticipantHeard(), coded));
   EndFromOneSide(true);
   EXPECT_FALSE(feature_.MicrophoneOpen());
   EXPECT_FALSE(feature_.SpeakerOpen());

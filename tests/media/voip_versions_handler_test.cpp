@@ -15,8 +15,8 @@ TEST(TVoipVersionsHandler, VersionSetsTheFormatAndWhetherItAdapts) {
     std::uint8_t format;
     bool adaptive;
   };
-  for (const Case& c : {Case{0, 1, false}, Case{1, 1, false}, Case{2, 33, false},
-                        Case{3, 33, true}, Case{1, 1, false}}) {
+  for (const Case& c : {Case{0, 1, false}, Case{1, 1, false}, Case{2, 33, false}, Case{3, 33, true},
+                        Case{1, 1, false}}) {
     EXPECT_EQ(handler.VersionChanged(c.version), c.format) << c.version;
     EXPECT_EQ(handler.Adaptive(), c.adaptive) << c.version;
   }
@@ -32,11 +32,11 @@ TEST(TVoipVersionsHandler, AdaptsToTheLineOnlyAfterItsGuardTimes) {
     std::optional<std::uint8_t> switched;
   };
   const Step steps[] = {
-      {3000, 10000, std::nullopt},  // slow, but only 3 s since the version: not more than 3 s
-      {1, 10000, 1},                // now it narrows
-      {0, 14999, std::nullopt},     // already narrow
-      {10000, 30000, std::nullopt}, // fast, but exactly 10 s since the change
-      {1, 25000, std::nullopt},     // 25,000 is not above the mark
+      {3000, 10000, std::nullopt},   // slow, but only 3 s since the version: not more than 3 s
+      {1, 10000, 1},                 // now it narrows
+      {0, 14999, std::nullopt},      // already narrow
+      {10000, 30000, std::nullopt},  // fast, but exactly 10 s since the change
+      {1, 25000, std::nullopt},      // 25,000 is not above the mark
       {0, 25001, 33},
       {3001, 15000, std::nullopt},  // 15,000 is not below the mark
       {0, 20000, std::nullopt},     // between the marks nothing changes

@@ -24,8 +24,8 @@ const std::vector<std::string> kRequired = {"--deployment", "d.dep",      "--ses
 TEST(ParticipantOptions, ReadsEveryOption) {
   std::vector<std::string> args = kRequired;
   args.insert(args.end(), {"--direct", "10.0.0.5:2000", "--peks", "2", "--ask-code",
-                           "--grant-control", "--synthetic", "--name", "Frau Meier",
-                           "--audio-in", "speech.wav", "--audio-out", "heard.wav"});
+                           "--grant-control", "--synthetic", "--name", "Frau Meier", "--audio-in",
+                           "speech.wav", "--audio-out", "heard.wav"});
   const auto parsed = Parse(args);
   ASSERT_TRUE(std::holds_alternative<ParticipantOptions>(parsed)) << std::get<std::string>(parsed);
   const auto& options = std::get<ParticipantOptions>(parsed);

@@ -41,7 +41,8 @@ snd_mixer_elem_t* AlsaMixer::Find(const std::string& element) const {
 
 std::vector<std::string> AlsaMixer::ElementNames() const {
   std::vector<std::string> names;
-  for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer_.get()); e != nullptr; e = snd_mixer_elem_next(e)) {
+  for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer_.get()); e != nullptr;
+       e = snd_mixer_elem_next(e)) {
     const char* name = snd_mixer_selem_get_name(e);
     if (name != nullptr && snd_mixer_selem_get_index(e) == 0 &&
         std::string_view(name).size() <= kMaxElementName) {
@@ -51,31 +52,42 @@ std::vector<std::string> AlsaMixer::ElementNames() const {
   return names;
 }
 
-std::optional<VolumeRange> AlsaMixer::Range(const std::string& element, MixerDirection direction) const {
+std::optional<VolumeRange> AlsaMixer::Range(const std::string& element,
+                                            MixerDirection direction) const {
   snd_mixer_elem_t* e = Find(element);
   long min = 0, max = 0;
   if (e == nullptr) return std::nullopt;
   if (IsPlayback(direction)) {
-    if (!snd_mixer_selem_has_playback_volume(e) || snd_mixer_selem_get_playback_volume_range(e, &min, &max) < 0) return std::nullopt;
+    if (!snd_mixer_selem_has_playback_volume(e) ||
+        snd_mixer_selem_get_playback_volume_range(e, &min, &max) < 0)
+      return std::nullopt;
   } else {
-    if (!snd_mixer_selem_has_capture_volume(e) || snd_mixer_selem_get_capture_volume_range(e, &min, &max) < 0) return std::nullopt;
+    if (!snd_mixer_selem_has_capture_volume(e) ||
+        snd_mixer_selem_get_capture_volume_range(e, &min, &max) < 0)
+      return std::nullopt;
   }
   return VolumeRange{min, max};
 }
 
-std::optional<std::int64_t> AlsaMixer::Volume(const std::string& element, MixerDirection direction) const {
+std::optional<std::int64_t> AlsaMixer::Volume(const std::string& element,
+                                              MixerDirection direction) const {
   snd_mixer_elem_t* e = Find(element);
   long value = 0;
   if (e == nullptr) return std::nullopt;
   if (IsPlayback(direction)) {
-    if (!snd_mixer_selem_has_playback_volume(e) || snd_mixer_selem_get_playback_volume(e, kFirst, &value) < 0) return std::nullopt;
+    if (!snd_mixer_selem_has_playback_volume(e) ||
+        snd_mixer_selem_get_playback_volume(e, kFirst, &value) < 0)
+      return std::nullopt;
   } else {
-    if (!snd_mixer_selem_has_capture_volume(e) || snd_mixer_selem_get_capture_volume(e, kFirst, &value) < 0) return std::nullopt;
+    if (!snd_mixer_selem_has_capture_volume(e) ||
+        snd_mixer_selem_get_capture_volume(e, kFirst, &value) < 0)
+      return std::nullopt;
   }
   return value;
 }
 
-bool AlsaMixer::SetVolume(const std::string& element, MixerDirection direction, std::int64_t value) {
+bool AlsaMixer::SetVolume(const std::string& element, MixerDirection direction,
+                          std::int64_t value) {
   snd_mixer_elem_t* e = Find(element);
   const auto range = Range(element, direction);
   if (e == nullptr || !range) return false;
@@ -89,9 +101,13 @@ std::optional<bool> AlsaMixer::Muted(const std::string& element, MixerDirection 
   int on = 0;
   if (e == nullptr) return std::nullopt;
   if (IsPlayback(direction)) {
-    if (!snd_mixer_selem_has_playback_switch(e) || snd_mixer_selem_get_playback_switch(e, kFirst, &on) < 0) return std::nullopt;
+    if (!snd_mixer_selem_has_playback_switch(e) ||
+        snd_mixer_selem_get_playback_switch(e, kFirst, &on) < 0)
+      return std::nullopt;
   } else {
-    if (!snd_mixer_selem_has_capture_switch(e) || snd_mixer_selem_get_capture_switch(e, kFirst, &on) < 0) return std::nullopt;
+    if (!snd_mixer_selem_has_capture_switch(e) ||
+        snd_mixer_selem_get_capture_switch(e, kFirst, &on) < 0)
+      return std::nullopt;
   }
   return on == 0;
 }
@@ -100,9 +116,11 @@ bool AlsaMixer::SetMuted(const std::string& element, MixerDirection direction, b
   snd_mixer_elem_t* e = Find(element);
   if (e == nullptr) return false;
   if (IsPlayback(direction)) {
-    return snd_mixer_selem_has_playback_switch(e) && snd_mixer_selem_set_playback_switch_all(e, muted ? 0 : 1) >= 0;
+    return snd_mixer_selem_has_playback_switch(e) &&
+           snd_mixer_selem_set_playback_switch_all(e, muted ? 0 : 1) >= 0;
   }
-  return snd_mixer_selem_has_capture_switch(e) && snd_mixer_selem_set_capture_switch_all(e, muted ? 0 : 1) >= 0;
+  return snd_mixer_selem_has_capture_switch(e) &&
+         snd_mixer_selem_set_capture_switch_all(e, muted ? 0 : 1) >= 0;
 }
 
 std::vector<std::string> AlsaMixer::Items(const std::string& element) const {
@@ -113,7 +131,8 @@ std::vector<std::string> AlsaMixer::Items(const std::string& element) const {
   if (count <= 0 || static_cast<std::size_t>(count) > kMaxItems) return items;
   for (int i = 0; i < count; ++i) {
     char name[64] = {};
-    if (snd_mixer_selem_get_enum_item_name(e, static_cast<unsigned>(i), sizeof name - 1, name) < 0) return {};
+    if (snd_mixer_selem_get_enum_item_name(e, static_cast<unsigned>(i), sizeof name - 1, name) < 0)
+      return {};
     items.emplace_back(name);
   }
   return items;
@@ -122,7 +141,8 @@ std::vector<std::string> AlsaMixer::Items(const std::string& element) const {
 std::optional<std::size_t> AlsaMixer::Selected(const std::string& element) const {
   snd_mixer_elem_t* e = Find(element);
   unsigned item = 0;
-  if (e == nullptr || Items(element).empty() || snd_mixer_selem_get_enum_item(e, kFirst, &item) < 0) {
+  if (e == nullptr || Items(element).empty() ||
+      snd_mixer_selem_get_enum_item(e, kFirst, &item) < 0) {
     return std::nullopt;
   }
   return item;
@@ -133,8 +153,10 @@ bool AlsaMixer::Select(const std::string& element, std::size_t item) {
   if (e == nullptr || item >= Items(element).size()) return false;
   for (int c = 0; c <= SND_MIXER_SCHN_LAST; ++c) {
     const auto channel = static_cast<snd_mixer_selem_channel_id_t>(c);
-    if (snd_mixer_selem_has_capture_channel(e, channel) || snd_mixer_selem_has_playback_channel(e, channel) || c == 0) {
-      if (snd_mixer_selem_set_enum_item(e, channel, static_cast<unsigned>(item)) < 0 && c == 0) return false;
+    if (snd_mixer_selem_has_capture_channel(e, channel) ||
+        snd_mixer_selem_has_playback_channel(e, channel) || c == 0) {
+      if (snd_mixer_selem_set_enum_item(e, channel, static_cast<unsigned>(item)) < 0 && c == 0)
+        return false;
     }
   }
   return true;

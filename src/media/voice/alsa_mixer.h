@@ -21,8 +21,10 @@ class AlsaMixer final : public AudioMixer {
   static std::unique_ptr<AlsaMixer> Open(const std::string& card, std::string& error);
 
   std::vector<std::string> ElementNames() const override;
-  std::optional<VolumeRange> Range(const std::string& element, MixerDirection direction) const override;
-  std::optional<std::int64_t> Volume(const std::string& element, MixerDirection direction) const override;
+  std::optional<VolumeRange> Range(const std::string& element,
+                                   MixerDirection direction) const override;
+  std::optional<std::int64_t> Volume(const std::string& element,
+                                     MixerDirection direction) const override;
   bool SetVolume(const std::string& element, MixerDirection direction, std::int64_t value) override;
   std::optional<bool> Muted(const std::string& element, MixerDirection direction) const override;
   bool SetMuted(const std::string& element, MixerDirection direction, bool muted) override;

@@ -13,8 +13,8 @@ std::string OpenPcm(const std::string& device, snd_pcm_stream_t stream, std::uin
   int error = snd_pcm_open(&pcm, device.c_str(), stream, 0);
   if (error < 0) return snd_strerror(error);
   AlsaPcmHandle opened(pcm);
-  error = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, rate,
-                             1, kDeviceLatencyUs);
+  error = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, rate, 1,
+                             kDeviceLatencyUs);
   if (error < 0) return snd_strerror(error);
   handle = std::move(opened);
   return {};
@@ -48,7 +48,8 @@ bool AlsaPcmSink::Write(std::span<const std::int16_t> samples) {
   if (!pcm_) return false;
   std::size_t done = 0;
   while (done < samples.size()) {
-    snd_pcm_sframes_t put = snd_pcm_writei(pcm_.get(), samples.data() + done, samples.size() - done);
+    snd_pcm_sframes_t put =
+        snd_pcm_writei(pcm_.get(), samples.data() + done, samples.size() - done);
     if (put < 0) put = snd_pcm_recover(pcm_.get(), static_cast<int>(put), 1);
     if (put < 0) return false;
     done += static_cast<std::size_t>(put);

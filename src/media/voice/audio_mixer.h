@@ -26,9 +26,12 @@ class AudioMixer {
  public:
   virtual ~AudioMixer() = default;
   virtual std::vector<std::string> ElementNames() const = 0;
-  virtual std::optional<VolumeRange> Range(const std::string& element, MixerDirection direction) const = 0;
-  virtual std::optional<std::int64_t> Volume(const std::string& element, MixerDirection direction) const = 0;
-  virtual bool SetVolume(const std::string& element, MixerDirection direction, std::int64_t value) = 0;
+  virtual std::optional<VolumeRange> Range(const std::string& element,
+                                           MixerDirection direction) const = 0;
+  virtual std::optional<std::int64_t> Volume(const std::string& element,
+                                             MixerDirection direction) const = 0;
+  virtual bool SetVolume(const std::string& element, MixerDirection direction,
+                         std::int64_t value) = 0;
   virtual std::optional<bool> Muted(const std::string& element, MixerDirection direction) const = 0;
   virtual bool SetMuted(const std::string& element, MixerDirection direction, bool muted) = 0;
   // The items of an enumerated element (empty for any other), and the one chosen.

@@ -18,6 +18,8 @@ std::optional<GsmBlock> CaptureRing::Take() {
   return block;
 }
 
-void CaptureRing::DropWaiting() { send_.store(write_.load(std::memory_order_acquire), std::memory_order_release); }
+void CaptureRing::DropWaiting() {
+  send_.store(write_.load(std::memory_order_acquire), std::memory_order_release);
+}
 
 }  // namespace kx::media::voice

@@ -159,7 +159,8 @@ bool PersistedMixerSnapshot::Begin(AudioMixer& mixer) {
   std::filesystem::create_directories(file_.parent_path(), error);
   std::filesystem::path temporary = file_;
   temporary += ".part";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
   const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   const bool closed = ::close(fd) == 0;

@@ -27,11 +27,13 @@ std::int32_t TDSoundMixer::Gain(int channel) const {
   return gains_[static_cast<std::size_t>(channel)];
 }
 
-void TDSoundMixer::Process(std::span<std::uint8_t> buffer, int channels, int bits_per_sample) const {
+void TDSoundMixer::Process(std::span<std::uint8_t> buffer, int channels,
+                           int bits_per_sample) const {
   if (!enabled_ || channels <= 0) return;
   const std::int64_t gain = gains_[0];
   if (bits_per_sample == 8) {
-    for (std::uint8_t& s : buffer) s = static_cast<std::uint8_t>(Scaled(s - 128, gain, -128, 127) + 128);
+    for (std::uint8_t& s : buffer)
+      s = static_cast<std::uint8_t>(Scaled(s - 128, gain, -128, 127) + 128);
   } else if (bits_per_sample == 16) {
     for (std::size_t i = 0; i + 1 < buffer.size(); i += 2) {
       const auto sample = static_cast<std::int16_t>(buffer[i] | (buffer[i + 1] << 8));

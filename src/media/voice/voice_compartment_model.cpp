@@ -20,7 +20,9 @@ void VoiceCompartmentModel::ClickTransmit() { SetTransmit(!transmitting_); }
 
 void VoiceCompartmentModel::SetTransmit(bool on) { transmitting_ = on && microphone_; }
 
-void VoiceCompartmentModel::MoveSpeaker(int percent) { speaker_percent_ = std::clamp(percent, 0, 100); }
+void VoiceCompartmentModel::MoveSpeaker(int percent) {
+  speaker_percent_ = std::clamp(percent, 0, 100);
+}
 
 void VoiceCompartmentModel::MoveMicrophone(int percent) {
   microphone_percent_ = std::clamp(percent, 0, 100);

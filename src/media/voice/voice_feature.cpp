@@ -112,7 +112,8 @@ void VoiceFeature::AppendCaptured(session::connection::CycleAppender& answer) {
     if (transmitting_) answer.AppendRecord(MsgKind::kVoiceData, *block);
   }
   if (!capture_.Running() || statistics_ == nullptr) return;
-  if (const std::optional<std::uint8_t> next = handler_.AdaptVoiceFormat(statistics_->Throughput())) {
+  if (const std::optional<std::uint8_t> next =
+          handler_.AdaptVoiceFormat(statistics_->Throughput())) {
     answer.AppendRecord(MsgKind::kVoiceFormat, VoiceFormatRecord(*next));
     const bool transmitting = transmitting_;
     OpenCapture(*next);

@@ -30,9 +30,9 @@
 namespace kx::media::voice {
 
 struct VoiceSettings {
-  int visibility = 2;                // `fasb`: 0 leaves voice out of the session
-  std::int64_t latency_ms = 500;     // `vlat`: the jitter buffer's latency
-  bool transmit_at_start = true;     // false with `voia`: the user switches transmission on
+  int visibility = 2;             // `fasb`: 0 leaves voice out of the session
+  std::int64_t latency_ms = 500;  // `vlat`: the jitter buffer's latency
+  bool transmit_at_start = true;  // false with `voia`: the user switches transmission on
 };
 
 class VoiceFeature final : public session::sitzung::SessionFeature,

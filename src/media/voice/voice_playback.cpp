@@ -11,7 +11,8 @@ std::string VoicePlayback::Open(std::uint8_t format_byte, std::int64_t vlat_ms) 
   std::string error = sink_.Open(format.samples_per_sec);
   if (!error.empty()) return error;
   ring_ = std::make_unique<PlaybackRing>();
-  jitter_ = std::make_unique<JitterBuffer>(PlaybackLatencyBlocks(vlat_ms, format.avg_bytes_per_sec));
+  jitter_ =
+      std::make_unique<JitterBuffer>(PlaybackLatencyBlocks(vlat_ms, format.avg_bytes_per_sec));
   {
     std::lock_guard lock(mutex_);
     stop_ = false;

@@ -20,7 +20,8 @@ std::optional<std::uint8_t> TVoipVersionsHandler::AdaptVoiceFormat(double throug
   std::optional<std::uint8_t> next;
   if (throughput > kFastLine && since > kGuardBeforeWideMs && format_ < kVoiceFormatWide) {
     next = kVoiceFormatWide;
-  } else if (throughput < kSlowLine && since > kGuardBeforeNarrowMs && format_ > kVoiceFormatNarrow) {
+  } else if (throughput < kSlowLine && since > kGuardBeforeNarrowMs &&
+             format_ > kVoiceFormatNarrow) {
     next = kVoiceFormatNarrow;
   }
   if (next) {

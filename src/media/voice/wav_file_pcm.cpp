@@ -9,8 +9,8 @@ namespace kx::media::voice {
 std::vector<std::int16_t> Resample(const std::vector<std::int16_t>& samples, std::uint32_t from,
                                    std::uint32_t to) {
   if (from == to || from == 0 || to == 0 || samples.empty()) return samples;
-  const std::size_t count = static_cast<std::size_t>(
-      static_cast<std::uint64_t>(samples.size()) * to / from);
+  const std::size_t count =
+      static_cast<std::size_t>(static_cast<std::uint64_t>(samples.size()) * to / from);
   std::vector<std::int16_t> out(count);
   for (std::size_t i = 0; i < count; ++i) {
     const double at = static_cast<double>(i) * from / to;
@@ -55,7 +55,8 @@ std::string WavFilePcmSink::Open(std::uint32_t sample_rate) {
   out_.open(path_, std::ios::binary | std::ios::trunc);
   if (!out_) return "cannot write the wave file " + path_.string();
   const std::vector<std::uint8_t> header = PcmWavImage(sample_rate, {});
-  out_.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+  out_.write(reinterpret_cast<const char*>(header.data()),
+             static_cast<std::streamsize>(header.size()));
   data_bytes_ = 0;
   pace_.Start(sample_rate);
   return out_ ? std::string() : "cannot write the wave file " + path_.string();
@@ -72,7 +73,8 @@ bool WavFilePcmSink::Write(std::span<const std::int16_t> samples) {
       bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(s) >> 8));
     }
     out_.seekp(0, std::ios::end);
-    out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out_.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     data_bytes_ += static_cast<std::uint32_t>(bytes.size());
     // The RIFF and data lengths, so that the file reads whole while it grows.
     const std::uint32_t lengths[2] = {36 + data_bytes_, data_bytes_};

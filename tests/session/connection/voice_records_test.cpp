@@ -39,8 +39,13 @@ TEST(ClientConnectionVoice, ConsecutiveVoiceRecordsArriveAsOneBurst) {
   constexpr auto kFormat = static_cast<std::uint8_t>(MsgKind::kVoiceFormat);
   constexpr auto kChat = static_cast<std::uint8_t>(MsgKind::kChat);
   const Bytes a(65, 1), b(65, 2), c(65, 3), odd(7, 4);
-  const Bytes cycle = PlainCycle({{kVoice, a}, {kVoice, b}, {kVoice, odd}, {kChat, {'x'}},
-                                  {kVoice, c}, {kFormat, {33}}, {kVoice, a}});
+  const Bytes cycle = PlainCycle({{kVoice, a},
+                                  {kVoice, b},
+                                  {kVoice, odd},
+                                  {kChat, {'x'}},
+                                  {kVoice, c},
+                                  {kFormat, {33}},
+                                  {kVoice, a}});
   ASSERT_EQ(pair.SendAsParticipant(cycle, PeerPair::Form::kEnciphered), 0);
   // The odd-sized record is the voice function's to judge; the chat line ends the first burst,
   // the format record the second, the cycle's end the third.

@@ -4,7 +4,8 @@
 
 namespace kx::media::voice::testing {
 
-const FakeControl* FakeAudioMixer::Control(const std::string& element, MixerDirection direction) const {
+const FakeControl* FakeAudioMixer::Control(const std::string& element,
+                                           MixerDirection direction) const {
   const auto e = elements.find(element);
   if (e == elements.end()) return nullptr;
   const auto c = e->second.controls.find(direction);
@@ -17,25 +18,30 @@ std::vector<std::string> FakeAudioMixer::ElementNames() const {
   return names;
 }
 
-std::optional<VolumeRange> FakeAudioMixer::Range(const std::string& element, MixerDirection direction) const {
+std::optional<VolumeRange> FakeAudioMixer::Range(const std::string& element,
+                                                 MixerDirection direction) const {
   const FakeControl* c = Control(element, direction);
   return c ? std::optional(c->range) : std::nullopt;
 }
 
-std::optional<std::int64_t> FakeAudioMixer::Volume(const std::string& element, MixerDirection direction) const {
+std::optional<std::int64_t> FakeAudioMixer::Volume(const std::string& element,
+                                                   MixerDirection direction) const {
   const FakeControl* c = Control(element, direction);
   return c ? std::optional(c->volume) : std::nullopt;
 }
 
-bool FakeAudioMixer::SetVolume(const std::string& element, MixerDirection direction, std::int64_t value) {
+bool FakeAudioMixer::SetVolume(const std::string& element, MixerDirection direction,
+                               std::int64_t value) {
   auto* c = const_cast<FakeControl*>(Control(element, direction));
   if (c == nullptr) return false;
   ++writes;
-  c->volume = std::clamp(value, std::min(c->range.min, c->range.max), std::max(c->range.min, c->range.max));
+  c->volume =
+      std::clamp(value, std::min(c->range.min, c->range.max), std::max(c->range.min, c->range.max));
   return true;
 }
 
-std::optional<bool> FakeAudioMixer::Muted(const std::string& element, MixerDirection direction) const {
+std::optional<bool> FakeAudioMixer::Muted(const std::string& element,
+                                          MixerDirection direction) const {
   const FakeControl* c = Control(element, direction);
   return c ? c->muted : std::nullopt;
 }

@@ -26,8 +26,10 @@ class FakeAudioMixer final : public AudioMixer {
   int writes = 0;
 
   std::vector<std::string> ElementNames() const override;
-  std::optional<VolumeRange> Range(const std::string& element, MixerDirection direction) const override;
-  std::optional<std::int64_t> Volume(const std::string& element, MixerDirection direction) const override;
+  std::optional<VolumeRange> Range(const std::string& element,
+                                   MixerDirection direction) const override;
+  std::optional<std::int64_t> Volume(const std::string& element,
+                                     MixerDirection direction) const override;
   bool SetVolume(const std::string& element, MixerDirection direction, std::int64_t value) override;
   std::optional<bool> Muted(const std::string& element, MixerDirection direction) const override;
   bool SetMuted(const std::string& element, MixerDirection direction, bool muted) override;

@@ -154,8 +154,8 @@ struct PeerPair {
         settings, consultant_cipher, consultant_versions, host, host, mediation,
         SessionFunctions{options.screen, options.chat ? options.chat : &default_chat,
                          options.files ? options.files : &default_files,
-                         options.voice ? options.voice : &default_voice,
-                         &default_video, &default_system_info, &default_whiteboard},
+                         options.voice ? options.voice : &default_voice, &default_video,
+                         &default_system_info, &default_whiteboard},
         recorder, clock);
     ParticipantSettings peer;
     peer.session_number = kSessionNumber;
