@@ -2,7 +2,10 @@
 # Starts a whole local deployment from built programs and keeps it running until Ctrl+C or
 # SIGTERM: a fresh deployment (kx-keygen), kx-relay, kx-mediation with a contract, a consultant
 # and a planned session, a virtual X display with twm and an xterm shared by kx-participant, and
-# kavalonix signed in and connected to that participant with remote control granted.
+# kavalonix signed in and connected to that participant with remote control granted. Both
+# programs speak: each plays a spoken sentence (espeak-ng, or a tone from sox without it) as
+# its microphone, and writes what it hears to a wave file in the state folder
+# (consultant-heard.wav, participant-heard.wav).
 #
 #   scripts/local_deployment.sh --programs DIR --state DIR [--headless] [--screenshot FILE]
 #                               [--way relay|http|http-get|direct] [--record] [--ask-code]
@@ -315,6 +318,21 @@ else
   say "consultant's display $consultant_display (virtual)"
 fi
 
+# ---- voice --------------------------------------------------------------------------------
+
+# What both microphones say, as 16-bit mono PCM at 22050 Hz. Without espeak-ng and sox there is
+# no sentence, and the programs run without voice files.
+speech="$state/speech.wav"
+if command -v espeak-ng >/dev/null 2>&1; then
+  espeak-ng -w "$speech" "Kavalonix carries the voice of both sides of a session." \
+    >"$logs/espeak-ng.log" 2>&1 || speech=""
+elif command -v sox >/dev/null 2>&1; then
+  sox -n -r 22050 -c 1 -b 16 -e signed-integer "$speech" synth 2 sine 300-900 \
+    >"$logs/sox.log" 2>&1 || speech=""
+else
+  speech=""
+fi
+
 # ---- 7: kavalonix -------------------------------------------------------------------------
 
 # The program reads its settings from an INI file beside itself, so it runs as a link (or copy)
@@ -344,6 +362,8 @@ consultant_env=(
   XDG_CONFIG_HOME="$state/consultant/config" XDG_STATE_HOME="$state/consultant/state"
   XDG_DATA_HOME="$state/consultant/data" XDG_CACHE_HOME="$state/consultant/cache"
   DISPLAY="$consultant_display" QT_QPA_PLATFORM=xcb)
+[ -n "$speech" ] && consultant_env+=(KAVALONIX_AUDIO_IN="$speech"
+  KAVALONIX_AUDIO_OUT="$state/consultant-heard.wav")
 # With the user's own display the program keeps the user's home (the display's authority
 # lives there); a virtual display needs nothing from it.
 [ "$own_display" -eq 1 ] || consultant_env+=(HOME="$state/home")
@@ -362,6 +382,8 @@ say "kavalonix signed in as \"$consultant\", session $session (log in $kx_logs)"
 participant_args=(--deployment "$deploy/kavalonix.deployment" --session "$session"
   --password-file "$state/session.password" --grant-control --name Teilnehmer
   --whiteboard-allow --whiteboard-draw "pen3 40,40 400,40")
+[ -n "$speech" ] && participant_args+=(--audio-in "$speech"
+  --audio-out "$state/participant-heard.wav")
 case "$way" in
   http) participant_args+=(--peks 2) ;;
   http-get) participant_args+=(--peks 3) ;;

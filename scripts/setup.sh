@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins
   libx11-dev libxext-dev libxtst-dev libxfixes-dev libxrandr-dev
   libgsm1-dev libasound2-dev libsqlite3-dev libcpp-httplib-dev
+  sox espeak-ng alsa-utils
   xvfb xauth xterm twm xdotool x11-utils
   tinyproxy socat
 )

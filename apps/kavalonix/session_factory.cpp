@@ -9,6 +9,8 @@
 
 #include "admin/profiles/registered_options.h"
 #include "foundation/int_text.h"
+#include "media/voice/alsa_pcm.h"
+#include "media/voice/wav_file_pcm.h"
 #include "mediation/protocol/vms_prot_berater.h"
 #include "screen/capture/x11/x11_screen_source.h"
 #include "screen/control/qt/qt_arrow_display.h"
@@ -70,6 +72,27 @@ std::shared_ptr<session::screen::SessionScreen> MakeConsultantScreen(
       std::move(devices), session::screen::SessionScreen::Observer{{}, {}, {}, log});
   screen->SetReplaySettings(replay);
   return screen;
+}
+
+// The value of an environment variable, empty when it is not set.
+std::string EnvironmentText(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The microphone: a wave file played over and over when KAVALONIX_AUDIO_IN names one (runs
+// without a sound card), else the default ALSA capture device.
+std::unique_ptr<media::voice::PcmSource> MakeMicrophone() {
+  const std::string file = EnvironmentText("KAVALONIX_AUDIO_IN");
+  if (!file.empty()) return std::make_unique<media::voice::WavFilePcmSource>(file, true);
+  return std::make_unique<media::voice::AlsaPcmSource>();
+}
+
+// The speaker: a wave file when KAVALONIX_AUDIO_OUT names one, else the default ALSA device.
+std::unique_ptr<media::voice::PcmSink> MakeSpeaker() {
+  const std::string file = EnvironmentText("KAVALONIX_AUDIO_OUT");
+  if (!file.empty()) return std::make_unique<media::voice::WavFilePcmSink>(file, true);
+  return std::make_unique<media::voice::AlsaPcmSink>();
 }
 
 // No display: no hot key can be had.
@@ -157,6 +180,13 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
   profiles_ = std::make_unique<profiles::ProfileBook>(options_, konfig_, log_);
   profile_feature_ = std::make_unique<profiles::ProfileSessionFeature>(*profiles_, log_);
   whiteboard_ = std::make_unique<collab::whiteboard::WhiteboardFeature>(log_);
+  microphone_ = MakeMicrophone();
+  speaker_ = MakeSpeaker();
+  voice_ = std::make_unique<media::voice::VoiceFeature>(
+      media::voice::VoiceSettings{.visibility = konfig_.Get(config::IntKey::fasb),
+                                  .latency_ms = konfig_.Get(config::IntKey::vlat),
+                                  .transmit_at_start = !konfig_.Get(config::BoolKey::voia)},
+      *microphone_, *speaker_, clock_, log_);
 }
 
 void SessionFactory::PrepareProfiles(mediation::tSMProt& protocol) {
@@ -209,7 +239,7 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
       .shower = screen,
       .viewer = screen,
       .permission = &permission_question_,
-      .features = {system_report_.get(), profile_feature_.get(), whiteboard_.get()},
+      .features = {system_report_.get(), profile_feature_.get(), whiteboard_.get(), voice_.get()},
       .options = {}};
   parts.options.listen_address =
       sysutil::DirectListenAddress(facts_, konfig_.Get(config::TextKey::macf));

@@ -19,6 +19,8 @@
 #include "collab/whiteboard/whiteboard_feature.h"
 #include "config/client_programm_konfig.h"
 #include "http/http_context.h"
+#include "media/voice/pcm_devices.h"
+#include "media/voice/voice_feature.h"
 #include "mediation/protocol/sm_prot.h"
 #include "net/socket_registry.h"
 #include "net/thread_name_lookup.h"
@@ -91,6 +93,11 @@ class SessionFactory {
   std::unique_ptr<profiles::ProfileSessionFeature> profile_feature_;
   // Drawing on the participant's screen; its compartment has no window yet.
   std::unique_ptr<collab::whiteboard::WhiteboardFeature> whiteboard_;
+  // Voice through the user's default ALSA devices, or through wave files for scripted runs
+  // (KAVALONIX_AUDIO_IN, KAVALONIX_AUDIO_OUT); its compartment has no window yet.
+  std::unique_ptr<media::voice::PcmSource> microphone_;
+  std::unique_ptr<media::voice::PcmSink> speaker_;
+  std::unique_ptr<media::voice::VoiceFeature> voice_;
 };
 
 }  // namespace kx::app

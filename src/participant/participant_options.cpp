@@ -40,7 +40,7 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
     const bool takes_value = arg == "--deployment" || arg == "--session" || arg == "--password" ||
                              arg == "--password-file" || arg == "--direct" || arg == "--peks" ||
                              arg == "--name" || arg == "--send-config" ||
-                             arg == "--whiteboard-draw";
+                             arg == "--whiteboard-draw" || arg == "--audio-in" || arg == "--audio-out";
     if (!takes_value) return "unknown option " + arg;
     if (i + 1 >= arguments.size()) return "option " + arg + " needs a value";
     const std::string& value = arguments[++i];
@@ -51,6 +51,10 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
       options.whiteboard_draw = value;
     } else if (arg == "--deployment") {
       options.deployment = value;
+    } else if (arg == "--audio-in") {
+      options.audio_in = value;
+    } else if (arg == "--audio-out") {
+      options.audio_out = value;
     } else if (arg == "--session") {
       const auto number = value.find_first_not_of("0123456789") == std::string::npos
                               ? foundation::TryStrToInt(value)

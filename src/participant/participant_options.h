@@ -4,7 +4,7 @@
 //   kx-participant --deployment FILE --session N (--password P | --password-file F)
 //                  [--direct HOST:PORT] [--peks N] [--ask-code] [--grant-control] [--synthetic]
 //                  [--name TEXT] [--send-config TEXT] [--whiteboard-allow] [--whiteboard-still]
-//                  [--whiteboard-draw SCRIPT]
+//                  [--whiteboard-draw SCRIPT] [--audio-in WAV] [--audio-out WAV]
 //
 // --deployment is the deployment file of the consultant's program (its client keys and, in
 // config.vmsu, the mediation service's URL); --session and the password name the prepared session.
@@ -20,6 +20,8 @@
 // --whiteboard-allow lets the consultant draw on the shared screen from the start,
 // --whiteboard-still freezes the screen under the whiteboard, and --whiteboard-draw makes the
 // participant draw the strokes of SCRIPT (draw_script.h) once it shows.
+// --audio-in names a 16-bit mono PCM wave file the participant speaks, over and over, as its
+// microphone; --audio-out a wave file that receives what it hears from the consultant.
 //
 // Every option is given once; values follow their option as the next argument. The session
 // number is a positive 32-bit decimal number, the password must not be empty.
@@ -49,6 +51,8 @@ struct ParticipantOptions {
   bool whiteboard_allow = false;
   bool whiteboard_still = false;
   std::string whiteboard_draw;  // checked by ParseDrawScript
+  std::string audio_in;   // empty: no microphone
+  std::string audio_out;  // empty: what is heard is dropped
 };
 
 inline constexpr std::size_t kMaxSentConfiguration = 4096;
@@ -58,7 +62,7 @@ inline constexpr const char* kParticipantUsage =
     "usage: kx-participant --deployment FILE --session N (--password P | --password-file F)"
     " [--direct HOST:PORT] [--peks 0-3] [--ask-code] [--grant-control] [--synthetic]"
     " [--name TEXT] [--send-config TEXT] [--whiteboard-allow] [--whiteboard-still]"
-    " [--whiteboard-draw SCRIPT]";
+    " [--whiteboard-draw SCRIPT] [--audio-in WAV] [--audio-out WAV]";
 
 // The options, or a one-line English reason (never holding the password) when the arguments
 // (without the program path) are not a valid command line.

@@ -30,6 +30,13 @@ ParticipantSettings EngineSettings(const ParticipantPeer::Config& config) {
   settings.configuration_to_send = config.configuration_to_send;
   settings.whiteboard_pointer = config.whiteboard_pointer;
   settings.whiteboard_outgoing = config.whiteboard_outgoing;
+  if (ParticipantVoice* voice = config.voice) {
+    settings.voice_data = [voice](std::span<const std::uint8_t> data) {
+      voice->DataReceived(data);
+    };
+    settings.voice_format = [voice](std::uint8_t format) { voice->FormatReceived(format); };
+    settings.captured_voice = [voice] { return voice->Captured(); };
+  }
   return settings;
 }
 
@@ -46,7 +53,9 @@ ParticipantPeer::ParticipantPeer(Config config, platform::SecureRandom& random, 
       cipher_(config.session_key),
       versions_(OwnPeerVersion().build),
       engine_(EngineSettings(config), cipher_, WithProgramModules(versions_), random,
-              config.screen) {}
+              config.screen) {
+  if (config.voice != nullptr) config.voice->UseVersions(versions_);
+}
 
 int ParticipantPeer::HandleCycle(std::span<const std::uint8_t> cycle,
                                  session::connection::CycleSender& sender) {

@@ -18,6 +18,7 @@
 
 #include "foundation/session_cipher.h"
 #include "participant/cycle_handler.h"
+#include "participant/participant_voice.h"
 #include "platform/secure_random.h"
 #include "session/connection/participant_connection.h"
 #include "session/versions/versions_holder.h"
@@ -43,6 +44,8 @@ class ParticipantPeer final : public CycleHandler {
     // The whiteboard's records in and out; unset: none.
     std::function<void(std::span<const std::uint8_t> record)> whiteboard_pointer;
     std::function<std::vector<std::vector<std::uint8_t>>()> whiteboard_outgoing;
+    // Speaks and hears in the session; borrowed, outlives the peer. None: no voice.
+    ParticipantVoice* voice = nullptr;
   };
   struct Observer {
     std::function<void(std::int32_t code)> code;  // the code to tell the consultant

@@ -143,6 +143,13 @@ int ParticipantProgram::Connect(const Session& session) {
     return 1;
   }
   LiveOptions live_options;
+  std::optional<ParticipantVoice> voice;
+  if (!options_.audio_in.empty() || !options_.audio_out.empty()) {
+    auto path = [](const std::string& p) {
+      return p.empty() ? std::nullopt : std::optional<std::filesystem::path>(p);
+    };
+    voice.emplace(path(options_.audio_in), path(options_.audio_out), clock_, log_);
+  }
   ParticipantPeer peer(
       {session.number, session.key, options_.ask_code, options_.grant_control,
        sysutil::ComputerName(facts), log_, screen->Sides(),
@@ -158,7 +165,8 @@ int ParticipantProgram::Connect(const Session& session) {
        },
        options_.send_config,
        [&whiteboard](std::span<const std::uint8_t> record) { whiteboard.RecordReceived(record); },
-       [&whiteboard] { return whiteboard.TakeOutgoing(); }},
+       [&whiteboard] { return whiteboard.TakeOutgoing(); },
+       voice ? &*voice : nullptr},
       random_,
       {[this](std::int32_t code) { status_("code " + foundation::IntToStr(code)); },
        [this] { status_("handshake done"); },

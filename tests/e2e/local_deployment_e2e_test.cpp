@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <regex>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "media/voice/wav_file.h"
 #include "support/local_deployment_run.h"
 #include "testing/child_process.h"
 
@@ -51,6 +53,18 @@ bool Eventually(const std::function<bool()>& holds, seconds limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return true;
+}
+
+// Whether a side's heard file holds at least a second of sound that is not silence: the other
+// side's spoken sentence came through the session.
+bool HeardSpeech(const std::filesystem::path& file) {
+  const auto wav = media::voice::ReadWavFile(file);
+  if (!wav) return false;
+  const auto samples = media::voice::PcmSamples(*wav);
+  if (!samples || wav->sample_rate == 0 || samples->size() < wav->sample_rate) return false;
+  double energy = 0;
+  for (std::int16_t s : *samples) energy += double(s) * s;
+  return std::sqrt(energy / static_cast<double>(samples->size())) > 300;
 }
 
 // What every run must show once it reports ready, and after it has been stopped.
@@ -92,6 +106,16 @@ TEST_P(LocalDeploymentWay, TheConsultantSignsInAndTheSessionConnects) {
       [&run] { return Contains(run.LogFile("kx-participant.log"), "(^|\n)option: fcsb=1\n"); },
       seconds(30)))
       << run.LogFile("kx-participant.log");
+  // Each side hears the other's sentence (the launcher gives both programs voice files).
+  EXPECT_TRUE(std::filesystem::exists(run.State() / "speech.wav")) << "no espeak-ng or sox";
+  const auto deadline = std::chrono::steady_clock::now() + seconds(60);
+  while (std::chrono::steady_clock::now() < deadline &&
+         !(HeardSpeech(run.State() / "participant-heard.wav") &&
+           HeardSpeech(run.State() / "consultant-heard.wav"))) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  EXPECT_TRUE(HeardSpeech(run.State() / "participant-heard.wav")) << "participant";
+  EXPECT_TRUE(HeardSpeech(run.State() / "consultant-heard.wav")) << "consultant";
   // Secrets stay in the state folder: never on the launcher's output.
   const std::string password = ReadWholeFile(run.State() / "session.password");
   for (const std::string& line : run.Lines()) {

@@ -26,7 +26,8 @@ TEST(ParticipantOptions, ReadsEveryOption) {
   args.insert(args.end(),
               {"--direct", "10.0.0.5:2000", "--peks", "2", "--ask-code", "--grant-control",
                "--synthetic", "--name", "Frau Meier", "--send-config", "hosi:1;fcsb:0",
-               "--whiteboard-allow", "--whiteboard-still", "--whiteboard-draw", "pen1 1,1 5,5"});
+               "--whiteboard-allow", "--whiteboard-still", "--whiteboard-draw", "pen1 1,1 5,5",
+               "--audio-in", "speech.wav", "--audio-out", "heard.wav"});
   const auto parsed = Parse(args);
   ASSERT_TRUE(std::holds_alternative<ParticipantOptions>(parsed)) << std::get<std::string>(parsed);
   const auto& options = std::get<ParticipantOptions>(parsed);
@@ -42,6 +43,8 @@ TEST(ParticipantOptions, ReadsEveryOption) {
   EXPECT_EQ(options.send_config, "hosi:1;fcsb:0");
   EXPECT_TRUE(options.whiteboard_allow && options.whiteboard_still);
   EXPECT_EQ(options.whiteboard_draw, "pen1 1,1 5,5");
+  EXPECT_EQ(options.audio_in, "speech.wav");
+  EXPECT_EQ(options.audio_out, "heard.wav");
 }
 
 TEST(ParticipantOptions, DefaultsLeaveEverythingOff) {

@@ -93,6 +93,7 @@ int tClientConnection::HandleCycle(std::uint32_t connection_id, std::span<const 
   }
   bool walked = false;
   std::vector<std::uint8_t> payload;
+  voice_burst_.clear();
   try {
     step_ = kStepDeciphering;
     const CycleStatus status = OpenCycle(cipher_, data, plain_, records_);
@@ -104,6 +105,7 @@ int tClientConnection::HandleCycle(std::uint32_t connection_id, std::span<const 
         records_, IsEncipheredCycle(data), [this] { return key_checked_; },
         [&](const RecordView& record) {
           step_ = record.kind;
+          if (record.kind != static_cast<std::uint8_t>(MsgKind::kVoiceData)) PassVoiceBurst();
           if (record.kind == static_cast<std::uint8_t>(MsgKind::kVersionOffer)) {
             version_offer_outstanding_ = false;
           }
@@ -117,6 +119,7 @@ int tClientConnection::HandleCycle(std::uint32_t connection_id, std::span<const 
           // walk: nothing behind that record is acted on.
           return ending_before || !end_after_answer_;
         });
+    PassVoiceBurst();
     if (!walk.skipped_line.empty()) host_.Log(walk.skipped_line);
     walked = true;
     step_ = kStepAfterWalk;
@@ -160,6 +163,12 @@ void tClientConnection::Send(CycleSender& sender, bool encipher) {
   const std::vector<std::uint8_t> payload = answer_.Seal(cipher_, encipher);
   sender.SendCycle(payload);
   host_.CycleAnswered();
+}
+
+void tClientConnection::PassVoiceBurst() {
+  if (voice_burst_.empty()) return;
+  functions_.voice->BurstReceived(voice_burst_);
+  voice_burst_.clear();
 }
 
 void tClientConnection::AppendCycleAdditions() {

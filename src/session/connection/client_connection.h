@@ -132,6 +132,8 @@ class tClientConnection final : private CycleAppender {
 
   // Per-record work.
   void Dispatch(const RecordView& record);
+  // Hands the voice data records gathered since the last other record to the voice function.
+  void PassVoiceBurst();
   void OnHello(std::span<const std::uint8_t> data);
   void OnHelloAnswer();
   void OnStartShowing();
@@ -194,6 +196,8 @@ class tClientConnection final : private CycleAppender {
   P2PMessageQueue queue_;
   std::vector<std::uint8_t> plain_;
   std::vector<RecordView> records_;
+  // Consecutive voice data records of the cycle being walked, passed on as one burst.
+  std::vector<std::span<const std::uint8_t>> voice_burst_;
   int step_ = 0;
   bool answer_full_ = false;  // a record of this answer was queued for lack of room
 

@@ -124,7 +124,9 @@ void tClientConnection::Dispatch(const RecordView& record) {
       end_after_answer_ = true;
       break;
     case MsgKind::kVoiceData:
-      functions_.voice->DataReceived(data);
+      Record(data, Recording{MsgKind::kVoiceData, false, 1});
+      // Passed on as a burst with the voice records right after it (PassVoiceBurst).
+      voice_burst_.push_back(data);
       break;
     case MsgKind::kVoiceFormat:
       if (data.empty()) throw MalformedRecord("voice format record without data");

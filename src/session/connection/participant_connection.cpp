@@ -45,6 +45,7 @@ int ParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycle
         });
     if (!walk.skipped_line.empty() && settings_.log) settings_.log(walk.skipped_line);
     PutOwnConfiguration();
+    PutCapturedVoice();
   } catch (const std::exception&) {
     answer_.Reset();
     return foundation::CodeNumber(CycleStatus::kRecordFailed);
@@ -140,6 +141,13 @@ void ParticipantConnection::Dispatch(const RecordView& record) {
       break;
     case MsgKind::kWhiteboardPointer:
       if (settings_.whiteboard_pointer) settings_.whiteboard_pointer(data);
+      break;
+    case MsgKind::kVoiceData:
+      if (settings_.voice_data) settings_.voice_data(data);
+      break;
+    case MsgKind::kVoiceFormat:
+      if (data.empty()) throw MalformedRecord("voice format record without data");
+      if (settings_.voice_format) settings_.voice_format(data[0]);
       break;
     case MsgKind::kRecording:
       // The consultant records while it watches: it needs a whole picture to start from.
@@ -248,6 +256,14 @@ void ParticipantConnection::PutWhiteboardRecords() {
   for (const std::vector<std::uint8_t>& record : settings_.whiteboard_outgoing()) {
     // A handful of 9-byte records, put ahead of the screen update, which takes what is left.
     if (answer_.Fits(record.size())) Put(MsgKind::kWhiteboardPointer, record);
+  }
+}
+
+void ParticipantConnection::PutCapturedVoice() {
+  if (!settings_.captured_voice || stage_ != Stage::kRunning || !key_checked_) return;
+  for (const std::vector<std::uint8_t>& record : settings_.captured_voice()) {
+    if (!answer_.Fits(record.size())) break;
+    Put(MsgKind::kVoiceData, record);
   }
 }
 

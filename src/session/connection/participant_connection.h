@@ -24,6 +24,8 @@
 // are not acted on; each such cycle gives one line to ParticipantSettings::log.
 // A Msg_Configuration goes to ParticipantSettings::configuration; the participant sends its own
 // configuration_to_send once the session runs.
+// Voice records go to ParticipantSettings::voice_data and voice_format; the captured voice
+// closes every answer of the running session.
 // A report request is answered with ParticipantSettings::system_report's text in the first
 // answer that has room for it, ahead of the screen records, which take what room is left.
 //
@@ -73,6 +75,12 @@ struct ParticipantSettings {
   // The participant's own whiteboard records for the next answer (each a record's data), asked
   // once per answer after the key check; unset: none.
   std::function<std::vector<std::vector<std::uint8_t>>()> whiteboard_outgoing;
+  // The participant's voice: takes the payloads of the consultant's voice data records and the
+  // byte of its voice format records, and gives the voice data records for each answer once
+  // the key is checked (as many as fit go; the rest are dropped). Unset: no voice either way.
+  std::function<void(std::span<const std::uint8_t> payload)> voice_data;
+  std::function<void(std::uint8_t format)> voice_format;
+  std::function<std::vector<std::vector<std::uint8_t>>()> captured_voice;
 };
 
 class ParticipantConnection {
@@ -115,6 +123,7 @@ class ParticipantConnection {
   void PutPendingReport();
   void PutOwnConfiguration();
   void PutWhiteboardRecords();
+  void PutCapturedVoice();
 
   ParticipantSettings settings_;
   foundation::SessionCipher& cipher_;

@@ -47,7 +47,8 @@ class FileFunctions {
 class VoiceFunctions {
  public:
   virtual ~VoiceFunctions() = default;
-  virtual void DataReceived(std::span<const std::uint8_t> /*packet*/) {}
+  // The payloads of voice data records that came one after another in a cycle, in order.
+  virtual void BurstReceived(std::span<const std::span<const std::uint8_t>> /*items*/) {}
   virtual void FormatReceived(std::uint8_t /*format*/) {}
 };
 

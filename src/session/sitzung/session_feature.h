@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "session/connection/session_functions.h"
+#include "session/sitzung/tl_statistics.h"
+#include "session/versions/versions_holder.h"
 
 namespace kx::session::sitzung {
 
@@ -44,6 +46,15 @@ struct RecordControls {
   RecordControl pause;
 };
 
+// What a feature may read of the session whose peer connection is being made: the module
+// versions agreed with the peer (a feature may set its module's change callback) and the line's
+// statistics. Both belong to the session; a feature uses them only while that session's
+// connection calls it.
+struct SessionContext {
+  versions::VersionsHolder& versions;
+  const TTLStatistics& statistics;
+};
+
 class SessionFeature {
  public:
   virtual ~SessionFeature() = default;
@@ -54,6 +65,8 @@ class SessionFeature {
   // system information, whiteboard), for both directions; the screen's is not the features' to
   // set.
   virtual void GiveRecordHandlers(connection::SessionFunctions& /*functions*/) {}
+  // Called right before GiveRecordHandlers, with the same session's context.
+  virtual void UseSessionContext(const SessionContext& /*context*/) {}
 };
 
 }  // namespace kx::session::sitzung

@@ -17,6 +17,10 @@ void SessionFeatures::ShowRecordControls(const RecordControls& controls) const {
   for (SessionFeature* feature : features_) feature->ShowRecordControls(controls);
 }
 
+void SessionFeatures::UseSessionContext(const SessionContext& context) const {
+  for (SessionFeature* feature : features_) feature->UseSessionContext(context);
+}
+
 void SessionFeatures::GiveRecordHandlers(connection::SessionFunctions& functions) const {
   for (SessionFeature* feature : features_) feature->GiveRecordHandlers(functions);
 }

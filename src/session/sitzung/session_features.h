@@ -17,6 +17,7 @@ class SessionFeatures {
   void ShowRecordControls(const RecordControls& controls) const;
   // Every feature sets its record handlers; a handler no feature gives stays null.
   void GiveRecordHandlers(connection::SessionFunctions& functions) const;
+  void UseSessionContext(const SessionContext& context) const;
 
  private:
   std::vector<SessionFeature*> features_;

@@ -46,6 +46,7 @@ void tSitzung::CreateConnection(net::tConnection& connection) {
   settings.audio_configured = konfig_.Get(IntKey::fasb) > 0;
   settings.video_configured = konfig_.Get(IntKey::fvsi) > 0;
   connection::SessionFunctions functions{.screen = {&shower_, &viewer_}};
+  features_.UseSessionContext(SessionContext{versions_, statistics_});
   features_.GiveRecordHandlers(functions);
   functions.screen = {&shower_, &viewer_};  // the screen is not the features' to replace
   client_ = std::make_unique<connection::tClientConnection>(

@@ -122,6 +122,7 @@ struct PairOptions {
   ScreenSides participant_screen = {};
   ChatFunctions* chat = nullptr;
   FileFunctions* files = nullptr;
+  VoiceFunctions* voice = nullptr;
 };
 
 // The two engines of one session, each with its own cipher object keyed with its key text.
@@ -152,8 +153,9 @@ struct PeerPair {
     consultant = std::make_unique<tClientConnection>(
         settings, consultant_cipher, consultant_versions, host, host, mediation,
         SessionFunctions{options.screen, options.chat ? options.chat : &default_chat,
-                         options.files ? options.files : &default_files, &default_voice,
-                         &default_video, &default_system_info, &default_whiteboard},
+                         options.files ? options.files : &default_files,
+                         options.voice ? options.voice : &default_voice, &default_video,
+                         &default_system_info, &default_whiteboard},
         recorder, clock);
     ParticipantSettings peer;
     peer.session_number = kSessionNumber;
