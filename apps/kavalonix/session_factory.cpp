@@ -128,6 +128,16 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
   }
   system_report_ = std::make_unique<sysinfo::SystemReportFeature>(
       konfig_.Get(config::IntKey::fsys), !konfig_.Get(config::TextKey::sixl).empty(), log_);
+  collab::files::FilesFeature::Settings files;
+  files.own_filter = konfig_.Get(config::TextKey::ftdf);
+  // Without the confirmation dialog a request is taken only when the setting says no one need
+  // be asked; otherwise it is refused.
+  files.confirm_arrival = [this](const std::vector<std::string>& lines) {
+    return konfig_.Get(config::BoolKey::ftnk) ? std::vector<std::string>{} : lines;
+  };
+  files.log = log_;
+  files.message = log_;
+  files_ = std::make_unique<collab::files::FilesFeature>(std::move(files));
 }
 
 SessionFactory::~SessionFactory() {
@@ -138,6 +148,7 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
     mediation::tSMProt& protocol, const startup::MainFormHandle& handle,
     std::function<void()> show_session_ui) {
   handle_.emplace(handle);
+  files_->BeginSession(protocol.session_number, protocol.session_key);
   surface_->Bind(handle, std::move(show_session_ui));
   const sysutil::VersionNumbers version = sysutil::OwnVersionNumbers();
   const std::string title = protocol.session_title.empty()
@@ -160,7 +171,7 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
       .shower = screen,
       .viewer = screen,
       .permission = &permission_question_,
-      .features = {system_report_.get()},
+      .features = {system_report_.get(), files_.get()},
       .options = {}};
   parts.options.own_version = {version.major, version.minor, version.release, version.build};
   parts.options.version_text = sysutil::VersionText(version);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "collab/files/files_feature.h"
 #include "config/client_programm_konfig.h"
 #include "http/http_context.h"
 #include "mediation/protocol/sm_prot.h"
@@ -71,6 +72,8 @@ class SessionFactory {
   ui::RemoteAllowedQuestion permission_question_;
   // The participant's system report; its compartment has no window yet.
   std::unique_ptr<sysinfo::SystemReportFeature> system_report_;
+  // File transfer; its panel and confirmation dialog have no window yet.
+  std::unique_ptr<collab::files::FilesFeature> files_;
 };
 
 }  // namespace kx::app

@@ -30,7 +30,7 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
     }
     const bool takes_value = arg == "--deployment" || arg == "--session" || arg == "--password" ||
                              arg == "--password-file" || arg == "--direct" || arg == "--peks" ||
-                             arg == "--name";
+                             arg == "--name" || arg == "--files";
     if (!takes_value) return "unknown option " + arg;
     if (i + 1 >= arguments.size()) return "option " + arg + " needs a value";
     const std::string& value = arguments[++i];
@@ -54,6 +54,9 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
     } else if (arg == "--peks") {
       if (value.size() != 1 || value[0] < '0' || value[0] > '3') return "--peks needs 0, 1, 2 or 3";
       options.peks = value[0] - '0';
+    } else if (arg == "--files") {
+      if (value.empty()) return "--files needs a folder";
+      options.files = value;
     } else {
       options.name = value;
     }

@@ -3,7 +3,7 @@
 //
 //   kx-participant --deployment FILE --session N (--password P | --password-file F)
 //                  [--direct HOST:PORT] [--peks N] [--ask-code] [--grant-control] [--synthetic]
-//                  [--name TEXT]
+//                  [--name TEXT] [--files DIR]
 //
 // --deployment is the deployment file of the consultant's program (its client keys and, in
 // config.vmsu, the mediation service's URL); --session and the password name the prepared session.
@@ -14,6 +14,8 @@
 // HTTP, 1 TCP only, 2 HTTP only, 3 HTTP GET-only). --ask-code makes the participant ask for the
 // security code, --grant-control grants remote control from the start, --synthetic shares a
 // generated screen instead of $DISPLAY; --name is the display name given to the service.
+// --files offers the consultant what lies in DIR and takes into DIR what the consultant sends,
+// without asking (participant_files.h).
 //
 // Every option is given once; values follow their option as the next argument. The session
 // number is a positive 32-bit decimal number, the password must not be empty.
@@ -39,13 +41,14 @@ struct ParticipantOptions {
   bool grant_control = false;
   bool synthetic = false;
   std::string name = "Teilnehmer";
+  std::string files;  // empty: no file transfer
 };
 
 // The usage text, one line per form, for the message that accompanies a refusal.
 inline constexpr const char* kParticipantUsage =
     "usage: kx-participant --deployment FILE --session N (--password P | --password-file F)"
     " [--direct HOST:PORT] [--peks 0-3] [--ask-code] [--grant-control] [--synthetic]"
-    " [--name TEXT]";
+    " [--name TEXT] [--files DIR]";
 
 // The options, or a one-line English reason (never holding the password) when the arguments
 // (without the program path) are not a valid command line.

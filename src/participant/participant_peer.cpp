@@ -26,6 +26,7 @@ ParticipantSettings EngineSettings(const ParticipantPeer::Config& config) {
   settings.permissions = config.grant_control ? PermissionState::kGrantsControl : 0;
   settings.log = config.log;
   settings.system_report = config.system_report;
+  settings.files = config.files;
   return settings;
 }
 

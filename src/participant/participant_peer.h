@@ -36,6 +36,8 @@ class ParticipantPeer final : public CycleHandler {
     session::connection::ScreenSides screen;         // borrowed; outlive the peer
     // This computer's report for the consultant's request; unset: requests go unanswered.
     std::function<std::vector<std::uint8_t>(std::int32_t flag)> system_report;
+    // The file transfer's side (borrowed; outlives the peer); unset: no file transfer.
+    session::connection::ParticipantFileSide* files = nullptr;
   };
   struct Observer {
     std::function<void(std::int32_t code)> code;  // the code to tell the consultant

@@ -16,6 +16,7 @@
 #include "net/tunnel/tunnel_values.h"
 #include "participant/mediation_url.h"
 #include "participant/participant_leg.h"
+#include "participant/participant_files.h"
 #include "participant/participant_peer.h"
 #include "participant/participant_screen.h"
 #include "participant/session_join.h"
@@ -132,6 +133,8 @@ int ParticipantProgram::Connect(const Session& session) {
     status_(std::string("failed: ") + e.what());
     return 1;
   }
+  std::optional<ParticipantFiles> files;
+  if (!options_.files.empty()) files.emplace(ParticipantFiles::Options{options_.files, false, log_});
   ParticipantPeer peer(
       {session.number, session.key, options_.ask_code, options_.grant_control,
        sysutil::ComputerName(facts), log_, screen->Sides(),
@@ -139,7 +142,8 @@ int ParticipantProgram::Connect(const Session& session) {
          // Read afresh for every request, so the report says how the computer is now.
          sysinfo::LinuxLocalSystemData data(facts, log::ProcessEnvironment, std::nullopt);
          return SystemReportAnswer(kParticipantReportTemplate, data, log_);
-       }},
+       },
+       files ? &*files : nullptr},
       random_,
       {[this](std::int32_t code) { status_("code " + foundation::IntToStr(code)); },
        [this] { status_("handshake done"); },

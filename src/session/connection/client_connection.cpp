@@ -180,6 +180,7 @@ void tClientConnection::AppendCycleAdditions() {
     }
   }
   functions_.chat_source->AppendTypedLines(*this);
+  functions_.file_listing->AppendFileRecords(*this);
   if (std::optional<std::vector<std::uint8_t>> listing = functions_.file_listing->OwnListing()) {
     Put(MsgKind::kFileServerListing, *listing);
   }

@@ -43,6 +43,7 @@ int ParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycle
           return true;
         });
     if (!walk.skipped_line.empty() && settings_.log) settings_.log(walk.skipped_line);
+    PutFileRecords();
   } catch (const std::exception&) {
     answer_.Reset();
     return foundation::CodeNumber(CycleStatus::kRecordFailed);
@@ -92,6 +93,26 @@ void ParticipantConnection::Dispatch(const RecordView& record) {
       break;
     case MsgKind::kFileTypeFilter:
       file_type_filter_ = BytesText(data);
+      if (settings_.files) settings_.files->TextRecord(MsgKind::kFileTypeFilter, data);
+      break;
+    case MsgKind::kTransferData:
+      if (settings_.files && stage_ == Stage::kRunning) {
+        Put(MsgKind::kTransferData, settings_.files->TransferAnswer(data, FileBudget()));
+      }
+      break;
+    case MsgKind::kFileServerData:
+      if (settings_.files && stage_ == Stage::kRunning) {
+        Put(MsgKind::kFileServerData, settings_.files->StoreAnswer(data, FileBudget()));
+      }
+      break;
+    case MsgKind::kFileConfirm:
+    case MsgKind::kFileSenderA:
+    case MsgKind::kFileServerCommand:
+    case MsgKind::kFileServerListing:
+    case MsgKind::kFileSenderB:
+    case MsgKind::kFileConfirmB:
+    case MsgKind::kFileSenderC:
+      if (settings_.files) settings_.files->TextRecord(static_cast<MsgKind>(record.kind), data);
       break;
     case MsgKind::kCode:
       OnCode(data);
@@ -226,6 +247,19 @@ void ParticipantConnection::PutPendingReport() {
   if (!pending_report_ || Ended() || !answer_.Fits(pending_report_->size())) return;
   Put(MsgKind::kSysInfoReport, *pending_report_);
   pending_report_.reset();
+}
+
+std::size_t ParticipantConnection::FileBudget() const {
+  // The same share as the consultant's store channel, leaving room for the screen.
+  constexpr std::size_t kFileShare = 25000;
+  return std::min(kFileShare, answer_.RoomForData() / 2);
+}
+
+void ParticipantConnection::PutFileRecords() {
+  if (!settings_.files || stage_ != Stage::kRunning || !key_checked_) return;
+  for (auto& [kind, data] : settings_.files->TakeRecords()) {
+    if (answer_.Fits(data.size())) Put(kind, data);
+  }
 }
 
 void ParticipantConnection::Put(MsgKind kind, std::span<const std::uint8_t> data) {

@@ -35,6 +35,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/session_cipher.h"
@@ -49,6 +50,19 @@
 
 namespace kx::session::connection {
 
+// The participant's file transfer: it answers the consultant's worker buffers (kinds 9 and 34),
+// takes the file records, and hands over the records it wants sent with the next answer.
+class ParticipantFileSide {
+ public:
+  virtual ~ParticipantFileSide() = default;
+  virtual std::vector<std::uint8_t> TransferAnswer(std::span<const std::uint8_t> data,
+                                                   std::size_t budget) = 0;
+  virtual std::vector<std::uint8_t> StoreAnswer(std::span<const std::uint8_t> data,
+                                                std::size_t budget) = 0;
+  virtual void TextRecord(MsgKind kind, std::span<const std::uint8_t> data) = 0;
+  virtual std::vector<std::pair<MsgKind, std::vector<std::uint8_t>>> TakeRecords() = 0;
+};
+
 struct ParticipantSettings {
   std::int32_t session_number = 0;
   PeerVersion own_version;
@@ -61,6 +75,8 @@ struct ParticipantSettings {
   // Answers Msg_SysInfoRequest (its flag given) with the report text, empty when the
   // participant declines; the text must fit one record. Unset: requests go unanswered.
   std::function<std::vector<std::uint8_t>(std::int32_t flag)> system_report;
+  // Borrowed; must outlive the engine. Unset: the file channels are opened and then left.
+  ParticipantFileSide* files = nullptr;
 };
 
 class ParticipantConnection {
@@ -101,6 +117,8 @@ class ParticipantConnection {
   std::size_t ScreenBudget() const;
   void Put(MsgKind kind, std::span<const std::uint8_t> data);
   void PutPendingReport();
+  void PutFileRecords();
+  std::size_t FileBudget() const;
 
   ParticipantSettings settings_;
   foundation::SessionCipher& cipher_;
