@@ -24,7 +24,8 @@ const std::vector<std::string> kRequired = {"--deployment", "d.dep",      "--ses
 TEST(ParticipantOptions, ReadsEveryOption) {
   std::vector<std::string> args = kRequired;
   args.insert(args.end(), {"--direct", "10.0.0.5:2000", "--peks", "2", "--ask-code",
-                           "--grant-control", "--synthetic", "--name", "Frau Meier"});
+                           "--grant-control", "--synthetic", "--name", "Frau Meier", "--files",
+                           "/srv/share"});
   const auto parsed = Parse(args);
   ASSERT_TRUE(std::holds_alternative<ParticipantOptions>(parsed)) << std::get<std::string>(parsed);
   const auto& options = std::get<ParticipantOptions>(parsed);
@@ -37,6 +38,7 @@ TEST(ParticipantOptions, ReadsEveryOption) {
   EXPECT_EQ(options.peks, 2);
   EXPECT_TRUE(options.ask_code && options.grant_control && options.synthetic);
   EXPECT_EQ(options.name, "Frau Meier");
+  EXPECT_EQ(options.files, "/srv/share");
 }
 
 TEST(ParticipantOptions, DefaultsLeaveEverythingOff) {
@@ -44,6 +46,7 @@ TEST(ParticipantOptions, DefaultsLeaveEverythingOff) {
   EXPECT_FALSE(options.direct);
   EXPECT_EQ(options.peks, 0);
   EXPECT_FALSE(options.ask_code || options.grant_control || options.synthetic);
+  EXPECT_TRUE(options.files.empty());
 }
 
 TEST(ParticipantOptions, RefusesBadCommandLinesWithoutEchoingThePassword) {
@@ -60,6 +63,7 @@ TEST(ParticipantOptions, RefusesBadCommandLinesWithoutEchoingThePassword) {
       {{"--peks", "4"}, {}, "--peks needs"},
       {{"--peks"}, {}, "option --peks needs a value"},
       {{"--verbose"}, {}, "unknown option --verbose"},
+      {{"--files", ""}, {}, "--files needs a folder"},
       {{"--session", "1"}, {}, "option --session given twice"},
       {{}, {"--deployment", "d", "--session", "0", "--password", "pw"}, "--session needs"},
       {{}, {"--deployment", "d", "--session", "-5", "--password", "pw"}, "--session needs"},
