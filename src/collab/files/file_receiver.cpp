@@ -18,7 +18,10 @@ FileReceiver::FileReceiver(ReceiveTarget& target, ReceiverHooks hooks)
     : target_(target), hooks_(std::move(hooks)) {}
 
 FileReceiver::~FileReceiver() {
-  if (file_) file_->Discard();
+  if (!file_) return;
+  // The session ended in the middle of a file: what arrived of it is no file.
+  hooks_.log("Filetransfer-Error: \ttransfer ended unfinished " + current_);
+  file_->Discard();
 }
 
 void FileReceiver::Reset() {

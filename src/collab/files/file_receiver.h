@@ -7,8 +7,8 @@
 // when nothing was announced). An entry that cannot be made or written is logged
 // ("Filetransfer-Error: "), the user is told, and what was written of it is removed; with one
 // file in the batch the worker cancels, otherwise the rest of that file is thrown away and the
-// batch goes on. An abort, or the receiver's end in the middle of a file, removes the partial
-// file as well. Main thread only.
+// batch goes on. An abort, or the receiver's end in the middle of a file (the session ended),
+// removes the partial file as well; the end is logged. Main thread only.
 
 #include <cstdint>
 #include <functional>

@@ -71,6 +71,8 @@ class FilesFeature final : public session::sitzung::SessionFeature,
   // The top-level paths of each completed direct batch from the peer.
   const std::vector<std::vector<std::string>>& Delivered() const { return delivered_; }
   bool DirectBusy() const { return direct_ && direct_->Busy(); }
+  // The direct transfer's worker; none between sessions.
+  const DataWorker* Direct() const { return direct_.get(); }
 
  private:
   // FileFunctions

@@ -135,6 +135,26 @@ TEST_F(FilesLoopback, AHostileParticipantChangesNothingOnTheConsultantsDisk) {
   EndFromOneSide(true);
 }
 
+TEST_F(FilesLoopback, AParticipantThatGoesMidFileLeavesNoPartialFile) {
+  Write(participant_dir_ / "large.bin", 4'000'000, 7);
+  Connect(false);
+  ASSERT_TRUE(Run([this] {
+    return feature_.Direct() && feature_.Direct()->Receiver().BytesReceived() > 200'000;
+  }));
+  const fs::path incoming = feature_.IncomingFolder();
+  ASSERT_FALSE(fs::is_empty(incoming));
+  leg_.reset();  // the participant's program is gone without a word
+  // However the consultant's side learns of it, its session object goes in the end.
+  sitzung_.reset();
+  EXPECT_TRUE(fs::is_empty(incoming));
+  EXPECT_EQ(std::count_if(log_.begin(), log_.end(),
+                          [](const std::string& l) {
+                            return l.find("transfer ended unfinished large.bin") !=
+                                   std::string::npos;
+                          }),
+            1);
+}
+
 TEST_F(FilesLoopback, TheStoreFolderGoesWithTheSession) {
   Connect(false);
   ASSERT_NE(feature_.Store(), nullptr);
