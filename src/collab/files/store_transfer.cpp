@@ -29,8 +29,13 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 // for the next piece or the end.
 class StoreFile final : public TargetFile {
  public:
-  StoreFile(TSessionFileSrv& store, std::string name, platform::UniqueFd fd)
-      : store_(store), name_(std::move(name)), fd_(std::move(fd)), cipher_(store.SessionKey()) {}
+  StoreFile(TSessionFileSrv& store, std::string name, std::filesystem::path local,
+            platform::UniqueFd fd)
+      : store_(store),
+        name_(std::move(name)),
+        local_(std::move(local)),
+        fd_(std::move(fd)),
+        cipher_(store.SessionKey()) {}
 
   bool Write(std::span<const std::uint8_t> bytes) override {
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
@@ -39,7 +44,7 @@ class StoreFile final : public TargetFile {
     if (!WriteAll(fd_.Get(), std::span(pending_).first(whole))) return false;
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(whole));
     written_ += static_cast<std::int64_t>(bytes.size());
-    store_.UpdateProgress(name_, written_);
+    store_.UpdateProgress(local_, written_);
     return true;
   }
 
@@ -48,12 +53,12 @@ class StoreFile final : public TargetFile {
     if (!WriteAll(fd_.Get(), pending_)) return false;
     if (times) ApplyLastWriteTime(fd_.Get(), *times);
     fd_.Reset();
-    return store_.CompleteEntry(name_, written_);
+    return store_.CompleteEntry(local_, written_);
   }
 
   void Discard() override {
     fd_.Reset();
-    store_.DeleteEntry(name_);
+    store_.DeleteUpload(local_);
   }
 
   std::string Shown() const override { return name_; }
@@ -61,6 +66,7 @@ class StoreFile final : public TargetFile {
  private:
   TSessionFileSrv& store_;
   std::string name_;
+  std::filesystem::path local_;
   platform::UniqueFd fd_;
   foundation::SessionCipher cipher_;
   Bytes pending_;
@@ -111,7 +117,7 @@ bool StoreTarget::Begin(const ReceivedEntry& entry, std::unique_ptr<TargetFile>&
     store_.DeleteEntry(entry.name);
     return false;
   }
-  file = std::make_unique<StoreFile>(store_, entry.name, std::move(fd));
+  file = std::make_unique<StoreFile>(store_, entry.name, *local, std::move(fd));
   return true;
 }
 

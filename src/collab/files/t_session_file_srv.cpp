@@ -54,7 +54,13 @@ std::optional<std::filesystem::path> TSessionFileSrv::AddEntry(
     }
     folder = above->local_path;
   }
-  if (Find(name)) DeleteEntry(name);
+  if (const TFileDescription* old = Find(name)) {
+    if (!old->complete && old->owner != owner) {
+      problem = "store name in use by a running upload";
+      return std::nullopt;
+    }
+    DeleteEntry(name);
+  }
   std::string local = (folder / "kx_XXXXXX").string();
   if (is_folder) {
     if (!::mkdtemp(local.data())) {
@@ -74,15 +80,21 @@ std::optional<std::filesystem::path> TSessionFileSrv::AddEntry(
   return entries_.back().local_path;
 }
 
-void TSessionFileSrv::UpdateProgress(const std::string& name, std::int64_t received) {
+void TSessionFileSrv::UpdateProgress(const std::filesystem::path& local, std::int64_t received) {
   for (TFileDescription& e : entries_) {
-    if (e.name == name) e.received = received;
+    if (e.local_path == local) e.received = received;
   }
 }
 
-bool TSessionFileSrv::CompleteEntry(const std::string& name, std::int64_t size) {
+void TSessionFileSrv::DeleteUpload(const std::filesystem::path& local) {
+  for (const TFileDescription& e : entries_) {
+    if (e.local_path == local) return DeleteEntry(e.name);
+  }
+}
+
+bool TSessionFileSrv::CompleteEntry(const std::filesystem::path& local, std::int64_t size) {
   for (TFileDescription& e : entries_) {
-    if (e.name != name) continue;
+    if (e.local_path != local) continue;
     e.size = e.received = size;
     e.complete = true;
     std::error_code error;

@@ -10,8 +10,10 @@
 //
 // Store names are the uploaders' names with "\" between levels. A name is refused when it
 // could not be read back from the listing (";" or CR), when it fails the received-name rules
-// (received_name.h), or when it is nested below a folder the store does not hold. Local files
-// take fresh names ("kx_" and six random characters) in their parent's local folder.
+// (received_name.h), when it is nested below a folder the store does not hold, or when an
+// upload of that name by another owner is still running. Local files take fresh names ("kx_"
+// and six random characters) in their parent's local folder; an upload's progress and end are
+// keyed by that local path, so two uploads never write into each other's entry.
 //
 // Main thread only: the session's exchange and the panel's timer both run there.
 
@@ -55,9 +57,11 @@ class TSessionFileSrv {
   std::optional<std::filesystem::path> AddEntry(const std::string& name, const std::string& owner,
                                                 std::int64_t size, bool is_folder,
                                                 std::int32_t handle, std::string& problem);
-  void UpdateProgress(const std::string& name, std::int64_t received);
-  // Marks the entry complete with its final size; false when its local file is gone.
-  bool CompleteEntry(const std::string& name, std::int64_t size);
+  void UpdateProgress(const std::filesystem::path& local, std::int64_t received);
+  // Marks the entry complete with its final size; false when the entry or its file is gone.
+  bool CompleteEntry(const std::filesystem::path& local, std::int64_t size);
+  // Removes the entry of that upload, if it is still in the store.
+  void DeleteUpload(const std::filesystem::path& local);
   // The local path of a complete entry, or nothing.
   std::optional<std::filesystem::path> CompletedPath(const std::string& name) const;
   const TFileDescription* Find(const std::string& name) const;

@@ -293,5 +293,28 @@ TEST_F(DataWorkerTest, OlderPeersSkipWithTheSizeCode) {
   EXPECT_FALSE(loop.store_worker_.Busy());
 }
 
+TEST_F(DataWorkerTest, TwoUploadsOfOneNameNeverWriteIntoEachOthersEntry) {
+  // The peer's upload and the own panel's run at once, each through its own worker.
+  StoreLoop loop(incoming_, 4000);
+  StoreTarget own_target(loop.store_, "Berater", 1, FileTypeFilter());
+  DataWorker own_store_worker(own_target, loop.Hooks(StoreOpener(loop.store_)));
+  FolderTarget unused(incoming_, FileTypeFilter());
+  DataWorker own_client(unused, loop.Hooks(LocalOpener()));
+  fs::create_directory(tmp_.Path() / "other");
+  Write(tmp_.Path() / "other" / "big.bin", "mine");
+  loop.client_.Sender().Start(LocalEntries({source_ / "big.bin"}, FileTypeFilter()));
+  own_client.Sender().Start(LocalEntries({tmp_.Path() / "other" / "big.bin"}, FileTypeFilter()));
+  Bytes peer_back, own_back;
+  for (int i = 0; i < 200; ++i) {
+    peer_back = loop.store_worker_.RunWorker(loop.client_.RunWorker(peer_back, 4000), 4000);
+    own_back = own_store_worker.RunWorker(own_client.RunWorker(own_back, 4000), 4000);
+  }
+  // The later upload was refused while the first ran; the first arrived whole.
+  ASSERT_EQ(loop.store_.Entries().size(), 1u);
+  EXPECT_EQ(loop.store_.Entries()[0].owner, "Kunde");
+  EXPECT_EQ(loop.store_.Entries()[0].size, 70'001);
+  EXPECT_TRUE(loop.store_.Entries()[0].complete);
+}
+
 }  // namespace
 }  // namespace kx::collab::files
