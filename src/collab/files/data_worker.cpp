@@ -17,12 +17,12 @@ DataWorker::DataWorker(ReceiveTarget& target, WorkerHooks hooks)
 bool DataWorker::TakeCommands(std::span<const std::uint8_t> incoming, bool& peer_aborted) {
   const InflateResult inflated = zipper_.Inflate(incoming);
   if (inflated.status != InflateStatus::kFine) {
-    log_("Filetransfer-Error: \tbuffer refused (" + std::string(ToString(inflated.status)) + ")");
+    log_("Filetransfer-Error: <tab>buffer refused (" + std::string(ToString(inflated.status)) + ")");
     return false;
   }
   const ReadCommandsResult read = ReadCommands(inflated.commands);
   if (read.status != ReadStatus::kComplete) {
-    log_("Filetransfer-Error: \tbuffer refused (" + std::string(ToString(read.status)) + ")");
+    log_("Filetransfer-Error: <tab>buffer refused (" + std::string(ToString(read.status)) + ")");
     return false;
   }
   for (const Command& command : read.commands) {

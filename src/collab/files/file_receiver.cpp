@@ -20,7 +20,7 @@ FileReceiver::FileReceiver(ReceiveTarget& target, ReceiverHooks hooks)
 FileReceiver::~FileReceiver() {
   if (!file_) return;
   // The session ended in the middle of a file: what arrived of it is no file.
-  hooks_.log("Filetransfer-Error: \ttransfer ended unfinished " + current_);
+  hooks_.log("Filetransfer-Error: <tab>transfer ended unfinished " + LogSafeName(current_));
   file_->Discard();
 }
 
@@ -105,7 +105,7 @@ FileReceiver::Outcome FileReceiver::Begin(const Command& command) {
     CountDone();
     return Outcome::kGoOn;
   }
-  hooks_.log("Read Start " + current_);
+  hooks_.log("Read Start " + LogSafeName(current_));
   file_received_ = 0;
   file_limit_ = entry.size >= 0 ? entry.size : kMaxWireSize;
   if (entry.top_level) delivered_.push_back(file_->Shown());
@@ -130,7 +130,7 @@ FileReceiver::Outcome FileReceiver::End(const Command& command) {
   }
   if (!file_) return Fail("file end without a file");
   if (!file_->Finish(DecodeFileTimes(command.data))) return Fail("file could not be finished");
-  hooks_.log("Download successful for file:\t" + current_ + " (" + GroupedBytes(file_received_) +
+  hooks_.log("Download successful for file:<tab>" + LogSafeName(current_) + " (" + GroupedBytes(file_received_) +
              ")");
   file_.reset();
   CountDone();
@@ -138,7 +138,7 @@ FileReceiver::Outcome FileReceiver::End(const Command& command) {
 }
 
 FileReceiver::Outcome FileReceiver::Fail(const std::string& problem) {
-  hooks_.log("Filetransfer-Error: \t" + problem + " " + current_);
+  hooks_.log("Filetransfer-Error: <tab>" + LogSafeName(problem) + " " + LogSafeName(current_));
   if (!current_.empty()) {
     hooks_.message("Die Datei \"" + current_ + "\" konnte nicht empfangen werden.");
   }

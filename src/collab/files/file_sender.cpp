@@ -24,6 +24,15 @@ std::string GroupedBytes(std::int64_t size) {
   return digits + " bytes";
 }
 
+std::string LogSafeName(std::string_view name) {
+  constexpr std::size_t kMaxLogName = 300;
+  std::string safe(name.substr(0, kMaxLogName));
+  for (char& c : safe) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return safe;
+}
+
 void FileSender::Start(std::vector<SendEntry> entries) {
   Drop();
   if (entries.empty()) return;
@@ -91,7 +100,7 @@ FileSender::Step FileSender::StartEntry(CommandWriter& writer, std::size_t room,
     if (room < kSizeBytes) return Step::kNoRoom;
     hooks_.message("Die Datei \"" + e.sent_name +
                    "\" ist 2 GB groß oder größer und wird nicht übertragen.");
-    hooks_.log("File skipped, 2 GB or more:\t" + e.sent_name);
+    hooks_.log("File skipped, 2 GB or more:<tab>" + LogSafeName(e.sent_name));
     return SkipEntry(writer, room, options, 0);
   }
   const std::size_t header = delete_bytes + (options.sizes_announced ? kSizeBytes : 0) +
@@ -99,7 +108,7 @@ FileSender::Step FileSender::StartEntry(CommandWriter& writer, std::size_t room,
   if (room < std::max(header, kSizeBytes)) return Step::kNoRoom;
   file_ = e.size < 0 ? nullptr : hooks_.open(e);
   if (!file_) {
-    hooks_.log("File could not be read, skipped:\t" + e.sent_name);
+    hooks_.log("File could not be read, skipped:<tab>" + LogSafeName(e.sent_name));
     return SkipEntry(writer, room, options, static_cast<std::int32_t>(std::max<std::int64_t>(e.size, 0)));
   }
   if (!remove.empty()) writer.PutText(FileCommand::kDelete, remove);
@@ -129,7 +138,7 @@ FileSender::Step FileSender::SendPiece(CommandWriter& writer, std::size_t room,
     if (!file_->Read(bytes)) {
       writer.RollBack(mark);
       writer.PutValue(FileCommand::kControl, 0);
-      hooks_.log("Upload failed, file could not be read:\t" + e.sent_name);
+      hooks_.log("Upload failed, file could not be read:<tab>" + LogSafeName(e.sent_name));
       hooks_.message("Die Datei \"" + e.sent_name + "\" konnte nicht gelesen werden.");
       Drop();
       return Step::kFailed;
@@ -141,7 +150,7 @@ FileSender::Step FileSender::SendPiece(CommandWriter& writer, std::size_t room,
   if (entry_sent_ < e.size) return Step::kNoRoom;
   writer.PutData(FileCommand::kFileEnd,
                  options.peer_takes_times ? EncodeFileTimes(file_->Times()) : Bytes{});
-  hooks_.log("Upload successful for file:\t" + e.sent_name + " (" + GroupedBytes(e.size) + ")");
+  hooks_.log("Upload successful for file:<tab>" + LogSafeName(e.sent_name) + " (" + GroupedBytes(e.size) + ")");
   file_.reset();
   started_ = false;
   ++index_;

@@ -102,5 +102,8 @@ class FileSender {
 
 // The file's size in "1.234.567 bytes" form, as log lines and messages show it.
 std::string GroupedBytes(std::int64_t size);
+// A name as one log line may hold it: control characters become "?", at most 300 bytes. Names
+// come from the peer, and a line end in one would forge a line of its own.
+std::string LogSafeName(std::string_view name);
 
 }  // namespace kx::collab::files
