@@ -317,6 +317,8 @@ ln "$kavalonix" "$bin/kavalonix" 2>/dev/null || cp "$kavalonix" "$bin/kavalonix"
   echo "flog:1"
   # The consultant watches the participant's screen (the program's default is to show its own).
   echo "inbs:0"
+  # Files the participant offers are taken without the confirmation dialog.
+  echo "ftnk:0"
   case "$way" in
     http) echo "peks:2" ;;
     http-get) echo "peks:3" ;;
@@ -345,8 +347,12 @@ say "kavalonix signed in as \"$consultant\", session $session (log in $kx_logs)"
 
 # ---- 8: the participant -------------------------------------------------------------------
 
+# The participant offers one file, which the consultant takes into its incoming folder.
+mkdir -p "$state/participant-files"
+echo "Bericht vom Teilnehmer" >"$state/participant-files/bericht.txt"
 participant_args=(--deployment "$deploy/kavalonix.deployment" --session "$session"
-  --password-file "$state/session.password" --grant-control --name Teilnehmer)
+  --password-file "$state/session.password" --grant-control --name Teilnehmer
+  --files "$state/participant-files")
 case "$way" in
   http) participant_args+=(--peks 2) ;;
   http-get) participant_args+=(--peks 3) ;;
