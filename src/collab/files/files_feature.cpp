@@ -162,11 +162,16 @@ void FilesFeature::ConfirmArrival(const std::string& text) {
       // Only what was asked for, and only files this side's filter allows.
       const bool asked_for = std::find(asked.begin(), asked.end(), line) != asked.end();
       const bool folder = line.starts_with("D:");
-      if (asked_for && (folder || own_filter_.Allows(line))) accepted.push_back(std::move(line));
+      const bool well_formed = (folder || line.starts_with("F:")) && line.size() > 2;
+      if (asked_for && well_formed && (folder || own_filter_.Allows(line))) {
+        accepted.push_back(std::move(line));
+      }
     }
   }
   std::set<std::string> names;
-  for (const std::string& line : accepted) names.insert(std::string(LastComponent(line)));
+  for (const std::string& line : accepted) {
+    names.insert(std::string(LastComponent(std::string_view(line).substr(2))));
+  }
   direct_target_->ExpectConfirmed(std::move(names));
   Queue(MsgKind::kFileSenderA, JoinEntryLines(accepted));
 }
