@@ -12,7 +12,42 @@ constexpr std::size_t kCompressionSlack = 30;
 DataWorker::DataWorker(ReceiveTarget& target, WorkerHooks hooks)
     : log_(hooks.log),
       sender_({hooks.open, hooks.log, hooks.message}),
-      receiver_(target, {hooks.log, hooks.message, hooks.batch_received}) {}
+      receiver_(target, {hooks.log, hooks.message, hooks.batch_received}),
+      clipboard_received_(hooks.clipboard_received) {}
+
+void DataWorker::SendClipboard(std::string text) {
+  text.push_back('\0');
+  clip_out_ = std::move(text);
+}
+
+void DataWorker::TakeClipboardPiece(const Command& command) {
+  if (!clip_in_dropped_ && clip_in_.size() + command.data.size() > kMaxClipboardBytes) {
+    log_("Clipboard text from the peer too long; dropped");
+    clip_in_dropped_ = true;
+    clip_in_.clear();
+  }
+  if (!clip_in_dropped_) clip_in_.append(command.data.begin(), command.data.end());
+  if (command.command != FileCommand::kClipEnd) return;
+  if (!clip_in_dropped_ && clipboard_received_) {
+    clipboard_received_(clip_in_.substr(0, clip_in_.find('\0')));
+  }
+  clip_in_.clear();
+  clip_in_dropped_ = false;
+}
+
+void DataWorker::WriteClipboard(CommandWriter& writer, std::size_t limit) {
+  constexpr std::size_t kLeastPiece = kCommandHeaderBytes + 4;
+  const std::size_t room = limit > writer.Size() ? limit - writer.Size() : 0;
+  if (!clip_out_ || room < kLeastPiece) return;
+  if (clip_out_->size() + kCommandHeaderBytes > room) {
+    const std::size_t piece = room - kCommandHeaderBytes;
+    writer.PutText(FileCommand::kClipPart, std::string_view(*clip_out_).substr(0, piece));
+    clip_out_->erase(0, piece);
+    return;
+  }
+  writer.PutText(FileCommand::kClipEnd, *clip_out_);
+  clip_out_.reset();
+}
 
 bool DataWorker::TakeCommands(std::span<const std::uint8_t> incoming, bool& peer_aborted) {
   const InflateResult inflated = zipper_.Inflate(incoming);
@@ -37,6 +72,7 @@ bool DataWorker::TakeCommands(std::span<const std::uint8_t> incoming, bool& peer
         break;
       case FileCommand::kClipPart:
       case FileCommand::kClipEnd:
+        TakeClipboardPiece(command);
         break;
       case FileCommand::kSize:
         // Older peers send this in place of a skip.
@@ -71,6 +107,7 @@ Bytes DataWorker::RunWorker(std::span<const std::uint8_t> incoming, std::size_t 
     if (!peer_aborted) writer.PutValue(FileCommand::kControl, 0);
     cancel_ = false;
   } else {
+    WriteClipboard(writer, limit);
     sender_.Continue(writer, limit,
                      {.sizes_announced = sizes_announced_, .peer_takes_times = peer_capability_ != 0});
   }

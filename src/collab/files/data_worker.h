@@ -12,11 +12,16 @@
 //      aborted, an abort goes back. Otherwise the sender writes what the budget allows.
 //   4. The reply is deflated.
 //
-// Clipboard commands are read and left unapplied here. Main thread only.
+// The transfer channel also carries clipboard text: SendClipboard queues a text, which goes out
+// ahead of file data in pieces that fit each reply, the last marked as the end; received
+// pieces are collected (at most kMaxClipboardBytes, a longer text is dropped with a log line)
+// and handed to WorkerHooks::clipboard_received at the end. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "collab/files/file_receiver.h"
 #include "collab/files/file_sender.h"
@@ -24,11 +29,16 @@
 
 namespace kx::collab::files {
 
+// The longest clipboard text taken from the peer.
+inline constexpr std::size_t kMaxClipboardBytes = 1 << 20;
+
 struct WorkerHooks {
   SourceOpener open;
   std::function<void(std::string_view line)> log;
   std::function<void(const std::string& text)> message;
   std::function<void(const std::vector<std::string>& delivered)> batch_received;
+  // A whole clipboard text arrived (Windows-1252, up to its terminating zero); may be empty.
+  std::function<void(const std::string& text)> clipboard_received;
 };
 
 class DataWorker {
@@ -41,6 +51,9 @@ class DataWorker {
 
   // Whether the peer reads sizes before files (the agreed user-handle version is above 1).
   void SetSizesAnnounced(bool on) { sizes_announced_ = on; }
+  // Queues a clipboard text (Windows-1252) in place of one not yet sent.
+  void SendClipboard(std::string text);
+  bool ClipboardPending() const { return clip_out_.has_value(); }
   // The user cancels: the next step aborts.
   void Cancel() { cancel_ = true; }
 
@@ -51,6 +64,8 @@ class DataWorker {
 
  private:
   bool TakeCommands(std::span<const std::uint8_t> incoming, bool& peer_aborted);
+  void TakeClipboardPiece(const Command& command);
+  void WriteClipboard(CommandWriter& writer, std::size_t limit);
 
   WorkerZipper zipper_;
   std::function<void(std::string_view)> log_;
@@ -60,6 +75,10 @@ class DataWorker {
   bool cancel_ = false;
   bool sizes_announced_ = true;
   std::int32_t peer_capability_ = 0;
+  std::function<void(const std::string&)> clipboard_received_;
+  std::optional<std::string> clip_out_;  // the rest still to send, its zero included
+  std::string clip_in_;
+  bool clip_in_dropped_ = false;
 };
 
 }  // namespace kx::collab::files

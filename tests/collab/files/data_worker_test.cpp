@@ -316,5 +316,46 @@ TEST_F(DataWorkerTest, TwoUploadsOfOneNameNeverWriteIntoEachOthersEntry) {
   EXPECT_TRUE(loop.store_.Entries()[0].complete);
 }
 
+TEST_F(DataWorkerTest, ALongClipboardTextArrivesInPiecesAndIsAppliedOnceAtTheEnd) {
+  std::vector<std::string> applied;
+  FullDiskTarget unused;
+  WorkerHooks hooks{LocalOpener(), [](std::string_view) {}, [](const std::string&) {}, {},
+                    [&](const std::string& text) { applied.push_back(text); }};
+  DataWorker a(unused, hooks);
+  DataWorker b(unused, hooks);
+  std::string without_zeros = Pattern(5000, 9);
+  std::replace(without_zeros.begin(), without_zeros.end(), '\0', 'z');
+  a.SendClipboard(without_zeros);
+  Bytes back;
+  int steps = 0;
+  for (; steps < 20 && applied.empty(); ++steps) back = b.RunWorker(a.RunWorker(back, 1000), 1000);
+  ASSERT_EQ(applied, std::vector<std::string>{without_zeros});
+  EXPECT_GT(steps, 5);  // in several pieces
+  EXPECT_FALSE(a.ClipboardPending());
+}
+
+TEST_F(DataWorkerTest, AClipboardTextOverTheCapIsDropped) {
+  std::vector<std::string> applied;
+  std::vector<std::string> log;
+  FullDiskTarget unused;
+  WorkerHooks hooks{LocalOpener(), [&](std::string_view l) { log.emplace_back(l); },
+                    [](const std::string&) {}, {},
+                    [&](const std::string& text) { applied.push_back(text); }};
+  DataWorker a(unused, hooks);
+  DataWorker b(unused, hooks);
+  a.SendClipboard(std::string(kMaxClipboardBytes + 10, 'c'));
+  Bytes back;
+  for (int i = 0; i < 200 && a.ClipboardPending(); ++i) {
+    back = b.RunWorker(a.RunWorker(back, 49000), 49000);
+  }
+  back = b.RunWorker(a.RunWorker(back, 49000), 49000);
+  EXPECT_TRUE(applied.empty());
+  EXPECT_EQ(log.size(), 1u);
+  // The next text arrives again.
+  a.SendClipboard("kurz");
+  for (int i = 0; i < 3; ++i) back = b.RunWorker(a.RunWorker(back, 49000), 49000);
+  EXPECT_EQ(applied, std::vector<std::string>{"kurz"});
+}
+
 }  // namespace
 }  // namespace kx::collab::files
