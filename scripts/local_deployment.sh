@@ -349,6 +349,8 @@ ln "$kavalonix" "$bin/kavalonix" 2>/dev/null || cp "$kavalonix" "$bin/kavalonix"
   echo "flog:1"
   # The consultant watches the participant's screen (the program's default is to show its own).
   echo "inbs:0"
+  # Files the participant offers are taken without the confirmation dialog.
+  echo "ftnk:0"
   case "$way" in
     http) echo "peks:2" ;;
     http-get) echo "peks:3" ;;
@@ -379,9 +381,12 @@ say "kavalonix signed in as \"$consultant\", session $session (log in $kx_logs)"
 
 # ---- 8: the participant -------------------------------------------------------------------
 
+# The participant offers one file, which the consultant takes into its incoming folder.
+mkdir -p "$state/participant-files"
+echo "Bericht vom Teilnehmer" >"$state/participant-files/bericht.txt"
 participant_args=(--deployment "$deploy/kavalonix.deployment" --session "$session"
   --password-file "$state/session.password" --grant-control --name Teilnehmer
-  --whiteboard-allow --whiteboard-draw "pen3 40,40 400,40")
+  --whiteboard-allow --whiteboard-draw "pen3 40,40 400,40" --files "$state/participant-files")
 [ -n "$speech" ] && participant_args+=(--audio-in "$speech"
   --audio-out "$state/participant-heard.wav")
 case "$way" in

@@ -187,6 +187,16 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
                                   .latency_ms = konfig_.Get(config::IntKey::vlat),
                                   .transmit_at_start = !konfig_.Get(config::BoolKey::voia)},
       *microphone_, *speaker_, clock_, log_);
+  collab::files::FilesFeature::Settings files;
+  files.own_filter = konfig_.Get(config::TextKey::ftdf);
+  // Without the confirmation dialog a request is taken only when the setting says no one need
+  // be asked; otherwise it is refused.
+  files.confirm_arrival = [this](const std::vector<std::string>& lines) {
+    return konfig_.Get(config::BoolKey::ftnk) ? std::vector<std::string>{} : lines;
+  };
+  files.log = log_;
+  files.message = log_;
+  files_ = std::make_unique<collab::files::FilesFeature>(std::move(files));
 }
 
 void SessionFactory::PrepareProfiles(mediation::tSMProt& protocol) {
@@ -209,6 +219,7 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
     mediation::tSMProt& protocol, const startup::MainFormHandle& handle,
     std::function<void()> show_session_ui) {
   handle_.emplace(handle);
+  files_->BeginSession(protocol.session_number, protocol.session_key);
   surface_->Bind(handle, std::move(show_session_ui));
   PrepareProfiles(protocol);
   const sysutil::VersionNumbers version = sysutil::OwnVersionNumbers();
@@ -239,7 +250,8 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
       .shower = screen,
       .viewer = screen,
       .permission = &permission_question_,
-      .features = {system_report_.get(), profile_feature_.get(), whiteboard_.get(), voice_.get()},
+      .features = {system_report_.get(), profile_feature_.get(), whiteboard_.get(), voice_.get(),
+                   files_.get()},
       .options = {}};
   parts.options.listen_address =
       sysutil::DirectListenAddress(facts_, konfig_.Get(config::TextKey::macf));

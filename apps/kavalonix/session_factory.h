@@ -16,6 +16,7 @@
 #include "admin/profiles/option_registry.h"
 #include "admin/profiles/profile_book.h"
 #include "admin/profiles/session/profile_session_feature.h"
+#include "collab/files/files_feature.h"
 #include "collab/whiteboard/whiteboard_feature.h"
 #include "config/client_programm_konfig.h"
 #include "http/http_context.h"
@@ -98,6 +99,8 @@ class SessionFactory {
   std::unique_ptr<media::voice::PcmSource> microphone_;
   std::unique_ptr<media::voice::PcmSink> speaker_;
   std::unique_ptr<media::voice::VoiceFeature> voice_;
+  // File transfer; its panel and confirmation dialog have no window yet.
+  std::unique_ptr<collab::files::FilesFeature> files_;
 };
 
 }  // namespace kx::app

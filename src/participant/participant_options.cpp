@@ -40,7 +40,8 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
     const bool takes_value = arg == "--deployment" || arg == "--session" || arg == "--password" ||
                              arg == "--password-file" || arg == "--direct" || arg == "--peks" ||
                              arg == "--name" || arg == "--send-config" ||
-                             arg == "--whiteboard-draw" || arg == "--audio-in" || arg == "--audio-out";
+                             arg == "--whiteboard-draw" || arg == "--audio-in" || arg == "--audio-out" ||
+                             arg == "--files";
     if (!takes_value) return "unknown option " + arg;
     if (i + 1 >= arguments.size()) return "option " + arg + " needs a value";
     const std::string& value = arguments[++i];
@@ -79,6 +80,9 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
                " bytes";
       }
       options.send_config = value;
+    } else if (arg == "--files") {
+      if (value.empty()) return "--files needs a folder";
+      options.files = value;
     } else {
       options.name = value;
     }

@@ -4,7 +4,7 @@
 //   kx-participant --deployment FILE --session N (--password P | --password-file F)
 //                  [--direct HOST:PORT] [--peks N] [--ask-code] [--grant-control] [--synthetic]
 //                  [--name TEXT] [--send-config TEXT] [--whiteboard-allow] [--whiteboard-still]
-//                  [--whiteboard-draw SCRIPT] [--audio-in WAV] [--audio-out WAV]
+//                  [--whiteboard-draw SCRIPT] [--audio-in WAV] [--audio-out WAV] [--files DIR]
 //
 // --deployment is the deployment file of the consultant's program (its client keys and, in
 // config.vmsu, the mediation service's URL); --session and the password name the prepared session.
@@ -22,6 +22,8 @@
 // participant draw the strokes of SCRIPT (draw_script.h) once it shows.
 // --audio-in names a 16-bit mono PCM wave file the participant speaks, over and over, as its
 // microphone; --audio-out a wave file that receives what it hears from the consultant.
+// --files offers the consultant what lies in DIR and takes into DIR what the consultant sends,
+// without asking (participant_files.h).
 //
 // Every option is given once; values follow their option as the next argument. The session
 // number is a positive 32-bit decimal number, the password must not be empty.
@@ -53,6 +55,7 @@ struct ParticipantOptions {
   std::string whiteboard_draw;  // checked by ParseDrawScript
   std::string audio_in;   // empty: no microphone
   std::string audio_out;  // empty: what is heard is dropped
+  std::string files;  // empty: no file transfer
 };
 
 inline constexpr std::size_t kMaxSentConfiguration = 4096;
@@ -62,7 +65,7 @@ inline constexpr const char* kParticipantUsage =
     "usage: kx-participant --deployment FILE --session N (--password P | --password-file F)"
     " [--direct HOST:PORT] [--peks 0-3] [--ask-code] [--grant-control] [--synthetic]"
     " [--name TEXT] [--send-config TEXT] [--whiteboard-allow] [--whiteboard-still]"
-    " [--whiteboard-draw SCRIPT] [--audio-in WAV] [--audio-out WAV]";
+    " [--whiteboard-draw SCRIPT] [--audio-in WAV] [--audio-out WAV] [--files DIR]";
 
 // The options, or a one-line English reason (never holding the password) when the arguments
 // (without the program path) are not a valid command line.

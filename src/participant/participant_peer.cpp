@@ -37,6 +37,7 @@ ParticipantSettings EngineSettings(const ParticipantPeer::Config& config) {
     settings.voice_format = [voice](std::uint8_t format) { voice->FormatReceived(format); };
     settings.captured_voice = [voice] { return voice->Captured(); };
   }
+  settings.files = config.files;
   return settings;
 }
 

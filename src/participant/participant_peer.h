@@ -46,6 +46,8 @@ class ParticipantPeer final : public CycleHandler {
     std::function<std::vector<std::vector<std::uint8_t>>()> whiteboard_outgoing;
     // Speaks and hears in the session; borrowed, outlives the peer. None: no voice.
     ParticipantVoice* voice = nullptr;
+    // The file transfer's side (borrowed; outlives the peer); unset: no file transfer.
+    session::connection::ParticipantFileSide* files = nullptr;
   };
   struct Observer {
     std::function<void(std::int32_t code)> code;  // the code to tell the consultant

@@ -18,6 +18,7 @@
 #include "participant/live/live_options.h"
 #include "participant/mediation_url.h"
 #include "participant/participant_leg.h"
+#include "participant/participant_files.h"
 #include "participant/participant_peer.h"
 #include "participant/participant_screen.h"
 #include "participant/participant_whiteboard.h"
@@ -150,6 +151,8 @@ int ParticipantProgram::Connect(const Session& session) {
     };
     voice.emplace(path(options_.audio_in), path(options_.audio_out), clock_, log_);
   }
+  std::optional<ParticipantFiles> files;
+  if (!options_.files.empty()) files.emplace(ParticipantFiles::Options{options_.files, false, log_});
   ParticipantPeer peer(
       {session.number, session.key, options_.ask_code, options_.grant_control,
        sysutil::ComputerName(facts), log_, screen->Sides(),
@@ -166,7 +169,8 @@ int ParticipantProgram::Connect(const Session& session) {
        options_.send_config,
        [&whiteboard](std::span<const std::uint8_t> record) { whiteboard.RecordReceived(record); },
        [&whiteboard] { return whiteboard.TakeOutgoing(); },
-       voice ? &*voice : nullptr},
+       voice ? &*voice : nullptr,
+       files ? &*files : nullptr},
       random_,
       {[this](std::int32_t code) { status_("code " + foundation::IntToStr(code)); },
        [this] { status_("handshake done"); },

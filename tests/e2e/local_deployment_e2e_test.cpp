@@ -116,6 +116,18 @@ TEST_P(LocalDeploymentWay, TheConsultantSignsInAndTheSessionConnects) {
   }
   EXPECT_TRUE(HeardSpeech(run.State() / "participant-heard.wav")) << "participant";
   EXPECT_TRUE(HeardSpeech(run.State() / "consultant-heard.wav")) << "consultant";
+  // The participant's offered file reaches the consultant in the first cycles of the session.
+  const auto sent = [&run] {
+    return Contains(run.LogFile("kx-participant.log"), "kx-participant: files: sent bericht\\.txt");
+  };
+  const auto received = [&run] {
+    return Contains(run.ConsultantLog(), "Download successful for file: +bericht\\.txt \\(23 bytes\\)");
+  };
+  for (int i = 0; i < 100 && !(sent() && received()); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(sent()) << run.LogFile("kx-participant.log");
+  EXPECT_TRUE(received()) << run.ConsultantLog();
   // Secrets stay in the state folder: never on the launcher's output.
   const std::string password = ReadWholeFile(run.State() / "session.password");
   for (const std::string& line : run.Lines()) {

@@ -27,7 +27,7 @@ TEST(ParticipantOptions, ReadsEveryOption) {
               {"--direct", "10.0.0.5:2000", "--peks", "2", "--ask-code", "--grant-control",
                "--synthetic", "--name", "Frau Meier", "--send-config", "hosi:1;fcsb:0",
                "--whiteboard-allow", "--whiteboard-still", "--whiteboard-draw", "pen1 1,1 5,5",
-               "--audio-in", "speech.wav", "--audio-out", "heard.wav"});
+               "--audio-in", "speech.wav", "--audio-out", "heard.wav", "--files", "/srv/share"});
   const auto parsed = Parse(args);
   ASSERT_TRUE(std::holds_alternative<ParticipantOptions>(parsed)) << std::get<std::string>(parsed);
   const auto& options = std::get<ParticipantOptions>(parsed);
@@ -45,6 +45,7 @@ TEST(ParticipantOptions, ReadsEveryOption) {
   EXPECT_EQ(options.whiteboard_draw, "pen1 1,1 5,5");
   EXPECT_EQ(options.audio_in, "speech.wav");
   EXPECT_EQ(options.audio_out, "heard.wav");
+  EXPECT_EQ(options.files, "/srv/share");
 }
 
 TEST(ParticipantOptions, DefaultsLeaveEverythingOff) {
@@ -52,6 +53,7 @@ TEST(ParticipantOptions, DefaultsLeaveEverythingOff) {
   EXPECT_FALSE(options.direct);
   EXPECT_EQ(options.peks, 0);
   EXPECT_FALSE(options.ask_code || options.grant_control || options.synthetic);
+  EXPECT_TRUE(options.files.empty());
 }
 
 TEST(ParticipantOptions, RefusesBadCommandLinesWithoutEchoingThePassword) {
@@ -70,6 +72,7 @@ TEST(ParticipantOptions, RefusesBadCommandLinesWithoutEchoingThePassword) {
       {{"--verbose"}, {}, "unknown option --verbose"},
       {{"--send-config", ""}, {}, "--send-config needs"},
       {{"--send-config", std::string(4097, 'x')}, {}, "--send-config needs"},
+      {{"--files", ""}, {}, "--files needs a folder"},
       {{"--session", "1"}, {}, "option --session given twice"},
       {{}, {"--deployment", "d", "--session", "0", "--password", "pw"}, "--session needs"},
       {{}, {"--deployment", "d", "--session", "-5", "--password", "pw"}, "--session needs"},

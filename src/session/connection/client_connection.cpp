@@ -192,6 +192,7 @@ void tClientConnection::AppendCycleAdditions() {
   functions_.chat_source->AppendTypedLines(*this);
   functions_.configuration_source->AppendChanges(*this);
   functions_.whiteboard_source->AppendPointerRecords(*this);
+  functions_.file_listing->AppendFileRecords(*this);
   if (std::optional<std::vector<std::uint8_t>> listing = functions_.file_listing->OwnListing()) {
     Put(MsgKind::kFileServerListing, *listing);
   }

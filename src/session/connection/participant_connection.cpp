@@ -45,6 +45,7 @@ int ParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycle
         });
     if (!walk.skipped_line.empty() && settings_.log) settings_.log(walk.skipped_line);
     PutOwnConfiguration();
+    PutFileRecords();
     PutCapturedVoice();
   } catch (const std::exception&) {
     answer_.Reset();
@@ -95,6 +96,26 @@ void ParticipantConnection::Dispatch(const RecordView& record) {
       break;
     case MsgKind::kFileTypeFilter:
       file_type_filter_ = BytesText(data);
+      if (settings_.files) settings_.files->TextRecord(MsgKind::kFileTypeFilter, data);
+      break;
+    case MsgKind::kTransferData:
+      if (settings_.files && stage_ == Stage::kRunning) {
+        Put(MsgKind::kTransferData, settings_.files->TransferAnswer(data, FileBudget()));
+      }
+      break;
+    case MsgKind::kFileServerData:
+      if (settings_.files && stage_ == Stage::kRunning) {
+        Put(MsgKind::kFileServerData, settings_.files->StoreAnswer(data, FileBudget()));
+      }
+      break;
+    case MsgKind::kFileConfirm:
+    case MsgKind::kFileSenderA:
+    case MsgKind::kFileServerCommand:
+    case MsgKind::kFileServerListing:
+    case MsgKind::kFileSenderB:
+    case MsgKind::kFileConfirmB:
+    case MsgKind::kFileSenderC:
+      if (settings_.files) settings_.files->TextRecord(static_cast<MsgKind>(record.kind), data);
       break;
     case MsgKind::kCode:
       OnCode(data);
@@ -264,6 +285,19 @@ void ParticipantConnection::PutCapturedVoice() {
   for (const std::vector<std::uint8_t>& record : settings_.captured_voice()) {
     if (!answer_.Fits(record.size())) break;
     Put(MsgKind::kVoiceData, record);
+  }
+}
+
+std::size_t ParticipantConnection::FileBudget() const {
+  // The same share as the consultant's store channel, leaving room for the screen.
+  constexpr std::size_t kFileShare = 25000;
+  return std::min(kFileShare, answer_.RoomForData() / 2);
+}
+
+void ParticipantConnection::PutFileRecords() {
+  if (!settings_.files || stage_ != Stage::kRunning || !key_checked_) return;
+  for (auto& [kind, data] : settings_.files->TakeRecords()) {
+    if (answer_.Fits(data.size())) Put(kind, data);
   }
 }
 

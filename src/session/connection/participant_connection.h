@@ -39,6 +39,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/session_cipher.h"
@@ -52,6 +53,19 @@
 #include "session/versions/versions_holder.h"
 
 namespace kx::session::connection {
+
+// The participant's file transfer: it answers the consultant's worker buffers (kinds 9 and 34),
+// takes the file records, and hands over the records it wants sent with the next answer.
+class ParticipantFileSide {
+ public:
+  virtual ~ParticipantFileSide() = default;
+  virtual std::vector<std::uint8_t> TransferAnswer(std::span<const std::uint8_t> data,
+                                                   std::size_t budget) = 0;
+  virtual std::vector<std::uint8_t> StoreAnswer(std::span<const std::uint8_t> data,
+                                                std::size_t budget) = 0;
+  virtual void TextRecord(MsgKind kind, std::span<const std::uint8_t> data) = 0;
+  virtual std::vector<std::pair<MsgKind, std::vector<std::uint8_t>>> TakeRecords() = 0;
+};
 
 struct ParticipantSettings {
   std::int32_t session_number = 0;
@@ -81,6 +95,8 @@ struct ParticipantSettings {
   std::function<void(std::span<const std::uint8_t> payload)> voice_data;
   std::function<void(std::uint8_t format)> voice_format;
   std::function<std::vector<std::vector<std::uint8_t>>()> captured_voice;
+  // Borrowed; must outlive the engine. Unset: the file channels are opened and then left.
+  ParticipantFileSide* files = nullptr;
 };
 
 class ParticipantConnection {
@@ -124,6 +140,8 @@ class ParticipantConnection {
   void PutOwnConfiguration();
   void PutWhiteboardRecords();
   void PutCapturedVoice();
+  void PutFileRecords();
+  std::size_t FileBudget() const;
 
   ParticipantSettings settings_;
   foundation::SessionCipher& cipher_;

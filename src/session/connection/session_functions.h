@@ -99,6 +99,8 @@ class FileListingSource {
   // The own file-server listing, sent in every answer and applied to the own client too.
   // Nothing while the file module is not connected.
   virtual std::optional<std::vector<std::uint8_t>> OwnListing() { return std::nullopt; }
+  // Appends the file records waiting to go (offers, answers, download and delete requests).
+  virtual void AppendFileRecords(CycleAppender& /*answer*/) {}
 };
 
 class VoiceSource {

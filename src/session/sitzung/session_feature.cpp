@@ -34,6 +34,8 @@ std::string_view ToString(SessionEvent event) {
       return "viewer-drag-left";
     case SessionEvent::kViewerDropFinished:
       return "viewer-drop-finished";
+    case SessionEvent::kSessionClosed:
+      return "session-closed";
   }
   return "?";
 }

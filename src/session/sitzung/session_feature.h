@@ -32,6 +32,7 @@ enum class SessionEvent {
   kScreenUpdatesResumed,  // ... and resumes
   kViewerDragLeft,        // the viewer leaves its drag mode
   kViewerDropFinished,    // the viewer finishes a drop
+  kSessionClosed,         // the session object goes, however the session ended
 };
 std::string_view ToString(SessionEvent event);
 

@@ -95,6 +95,8 @@ tSitzung::~tSitzung() {
   if (IsShowing()) shower_.StopShower();
   client_.reset();
   temp_folder_.reset();
+  // What the features keep for one session (the file store's folder, for one) goes with it.
+  features_.Notify(SessionEvent::kSessionClosed);
 }
 
 // ---- Creation ----
