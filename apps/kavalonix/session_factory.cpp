@@ -128,6 +128,8 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
   }
   system_report_ = std::make_unique<sysinfo::SystemReportFeature>(
       konfig_.Get(config::IntKey::fsys), !konfig_.Get(config::TextKey::sixl).empty(), log_);
+  if (konfig_.Get(config::IntKey::fcsb) > 0)
+    chat_ = std::make_unique<collab::chat::ChatFeature>(log_);
 }
 
 SessionFactory::~SessionFactory() {
@@ -160,7 +162,7 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
       .shower = screen,
       .viewer = screen,
       .permission = &permission_question_,
-      .features = {system_report_.get()},
+      .features = {system_report_.get(), chat_.get()},
       .options = {}};
   parts.options.own_version = {version.major, version.minor, version.release, version.build};
   parts.options.version_text = sysutil::VersionText(version);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "collab/chat/chat_feature.h"
 #include "config/client_programm_konfig.h"
 #include "http/http_context.h"
 #include "mediation/protocol/sm_prot.h"
@@ -25,8 +26,8 @@
 #include "platform/x11_input/hot_key_registry.h"
 #include "platform/x11_input/x11_hot_keys.h"
 #include "session/sitzung/running_session.h"
-#include "sysinfo/session/system_report_feature.h"
 #include "startup/main_form_handle.h"
+#include "sysinfo/session/system_report_feature.h"
 #include "ui/dialogs/remote_allowed_dialog.h"
 #include "ui/qt_dialogs.h"
 #include "ui/status_window.h"
@@ -50,6 +51,9 @@ class SessionFactory {
                                                            const startup::MainFormHandle& handle,
                                                            std::function<void()> show_session_ui);
 
+  // The chat of every session, or null when the configuration has no chat compartment.
+  collab::chat::ChatFeature* Chat() { return chat_.get(); }
+
  private:
   class Surface;
 
@@ -71,6 +75,8 @@ class SessionFactory {
   ui::RemoteAllowedQuestion permission_question_;
   // The participant's system report; its compartment has no window yet.
   std::unique_ptr<sysinfo::SystemReportFeature> system_report_;
+  // The chat, when its compartment is configured (fcsb above 0).
+  std::unique_ptr<collab::chat::ChatFeature> chat_;
 };
 
 }  // namespace kx::app

@@ -7,6 +7,12 @@
 namespace kx::collab::chat {
 namespace {
 
+std::vector<WaitingRecord> TakeWaiting(ChatModel& model) {
+  std::vector<WaitingRecord> taken;
+  for (; model.HasWaiting(); model.PopWaiting()) taken.push_back(model.NextWaiting());
+  return taken;
+}
+
 class ChatModelTest : public ::testing::Test {
  protected:
   ChatModelTest() {
@@ -21,7 +27,7 @@ class ChatModelTest : public ::testing::Test {
 
 TEST_F(ChatModelTest, OwnLineGoesToEverybodyWithTheOwnHandle) {
   ASSERT_EQ(model_.Send("  Hallo  "), SendOutcome::kSent);
-  const std::vector<WaitingRecord> waiting = model_.TakeWaiting();
+  const std::vector<WaitingRecord> waiting = TakeWaiting(model_);
   ASSERT_EQ(waiting.size(), 1U);
   EXPECT_EQ(waiting[0].kind, WaitingRecord::Kind::kOwnLine);
   EXPECT_EQ(waiting[0].line, (ChatLine{"Berater", std::string(kEverybody), "  Hallo  ", 1, 0}));
@@ -57,7 +63,7 @@ TEST_F(ChatModelTest, ReceivedLineIsShownAndForwarded) {
   EXPECT_TRUE(shown.ToNamedRecipient());
   EXPECT_EQ(shown.text, "Fra ge?");
   EXPECT_FALSE(shown.own);
-  const std::vector<WaitingRecord> waiting = model_.TakeWaiting();
+  const std::vector<WaitingRecord> waiting = TakeWaiting(model_);
   ASSERT_EQ(waiting.size(), 1U);
   EXPECT_EQ(waiting[0].kind, WaitingRecord::Kind::kForwardedLine);
   EXPECT_EQ(waiting[0].line, line);
@@ -65,7 +71,7 @@ TEST_F(ChatModelTest, ReceivedLineIsShownAndForwarded) {
 
 TEST_F(ChatModelTest, LinkIsPushedFromVersionTwoAndSentAsLineBelow) {
   ASSERT_EQ(model_.PushLink("http://a.de"), SendOutcome::kSent);
-  std::vector<WaitingRecord> waiting = model_.TakeWaiting();
+  std::vector<WaitingRecord> waiting = TakeWaiting(model_);
   ASSERT_EQ(waiting.size(), 1U);
   EXPECT_EQ(waiting[0].kind, WaitingRecord::Kind::kLink);
   EXPECT_EQ(waiting[0].line.text, "http://a.de");
@@ -73,7 +79,7 @@ TEST_F(ChatModelTest, LinkIsPushedFromVersionTwoAndSentAsLineBelow) {
 
   model_.SetTerms(1, 1);
   ASSERT_EQ(model_.PushLink("http://b.de"), SendOutcome::kSent);
-  waiting = model_.TakeWaiting();
+  waiting = TakeWaiting(model_);
   ASSERT_EQ(waiting.size(), 1U);
   EXPECT_EQ(waiting[0].kind, WaitingRecord::Kind::kOwnLine);
   EXPECT_EQ(waiting[0].line.text, "[Link]: http://b.de");
@@ -111,12 +117,12 @@ TEST_F(ChatModelTest, HistoryWaitingAndInputAreBounded) {
   }
   EXPECT_EQ(model_.History().size(), ChatModel::kMaxHistoryLines);
   EXPECT_EQ(model_.History().front().text, "5");
-  EXPECT_EQ(model_.TakeWaiting().size(), ChatModel::kMaxWaitingLines);
+  EXPECT_EQ(TakeWaiting(model_).size(), ChatModel::kMaxWaitingLines);
 
   std::string typed;
   for (std::size_t i = 0; i < kMaxInputCharacters + 3; ++i) typed += "ä";
   model_.Send(typed);
-  EXPECT_EQ(model_.TakeWaiting().at(0).line.text.size(), kMaxInputCharacters * 2);
+  EXPECT_EQ(TakeWaiting(model_).at(0).line.text.size(), kMaxInputCharacters * 2);
 }
 
 TEST_F(ChatModelTest, CopyTextIsOneLinePerEntry) {

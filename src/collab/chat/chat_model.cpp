@@ -1,6 +1,5 @@
 #include "collab/chat/chat_model.h"
 
-#include <iterator>
 #include <utility>
 
 #include "collab/chat/chat_links.h"
@@ -71,6 +70,11 @@ void ChatModel::SessionStarted() {
   Changed();
 }
 
+void ChatModel::SessionEnded() {
+  session_running_ = false;
+  Changed();
+}
+
 void ChatModel::Reset() {
   session_running_ = false;
   version_ = 0;
@@ -119,13 +123,6 @@ void ChatModel::Receive(const ChatLine& line) {
     waiting_.push_back({WaitingRecord::Kind::kForwardedLine, line});
   }
   Show(line, false);
-}
-
-std::vector<WaitingRecord> ChatModel::TakeWaiting() {
-  std::vector<WaitingRecord> taken(std::make_move_iterator(waiting_.begin()),
-                                   std::make_move_iterator(waiting_.end()));
-  waiting_.clear();
-  return taken;
 }
 
 std::string ChatModel::CopyText() const {

@@ -76,8 +76,9 @@ class ChatModel {
   // Called after every change of what the history, the attention mark or the session state show.
   void SetObserver(std::function<void()> observer) { observer_ = std::move(observer); }
 
-  // A session's peer connection is made: lines may be sent from now on.
+  // A session's peer connection is made: lines may be sent from now on, until it ends.
   void SessionStarted();
+  void SessionEnded();
   // The session's dialogs close after its end: history, waiting records and attention go.
   void Reset();
   bool SessionRunning() const { return session_running_; }
@@ -101,9 +102,10 @@ class ChatModel {
   // A line from the peer: shown and forwarded.
   void Receive(const ChatLine& line);
 
-  // The records waiting for the peer, oldest first; they are gone from the model afterwards.
-  std::vector<WaitingRecord> TakeWaiting();
+  // The records waiting for the peer, oldest first: the next one, and dropping it once sent.
   bool HasWaiting() const { return !waiting_.empty(); }
+  const WaitingRecord& NextWaiting() const { return waiting_.front(); }
+  void PopWaiting() { waiting_.pop_front(); }
 
   const std::deque<ShownLine>& History() const { return history_; }
   // The history as plain text, one line per entry (for the clipboard).
