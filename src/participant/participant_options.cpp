@@ -30,7 +30,7 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
     }
     const bool takes_value = arg == "--deployment" || arg == "--session" || arg == "--password" ||
                              arg == "--password-file" || arg == "--direct" || arg == "--peks" ||
-                             arg == "--name";
+                             arg == "--name" || arg == "--chat-reply" || arg == "--chat-say";
     if (!takes_value) return "unknown option " + arg;
     if (i + 1 >= arguments.size()) return "option " + arg + " needs a value";
     const std::string& value = arguments[++i];
@@ -54,6 +54,12 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
     } else if (arg == "--peks") {
       if (value.size() != 1 || value[0] < '0' || value[0] > '3') return "--peks needs 0, 1, 2 or 3";
       options.peks = value[0] - '0';
+    } else if (arg == "--chat-reply") {
+      if (value.empty()) return "--chat-reply needs a text";
+      options.chat_reply = value;
+    } else if (arg == "--chat-say") {
+      if (value.empty()) return "--chat-say needs a text";
+      options.chat_say = value;
     } else {
       options.name = value;
     }

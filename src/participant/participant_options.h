@@ -3,7 +3,7 @@
 //
 //   kx-participant --deployment FILE --session N (--password P | --password-file F)
 //                  [--direct HOST:PORT] [--peks N] [--ask-code] [--grant-control] [--synthetic]
-//                  [--name TEXT]
+//                  [--name TEXT] [--chat-reply TEXT] [--chat-say TEXT]
 //
 // --deployment is the deployment file of the consultant's program (its client keys and, in
 // config.vmsu, the mediation service's URL); --session and the password name the prepared session.
@@ -13,7 +13,9 @@
 // --peks chooses the relay's ways as the consultant's setting of that name does (0 TCP and
 // HTTP, 1 TCP only, 2 HTTP only, 3 HTTP GET-only). --ask-code makes the participant ask for the
 // security code, --grant-control grants remote control from the start, --synthetic shares a
-// generated screen instead of $DISPLAY; --name is the display name given to the service.
+// generated screen instead of $DISPLAY; --name is the display name given to the service (and
+// the sender name of its chat lines). --chat-reply answers every chat line of the consultant
+// with TEXT, --chat-say says TEXT once when the session runs.
 //
 // Every option is given once; values follow their option as the next argument. The session
 // number is a positive 32-bit decimal number, the password must not be empty.
@@ -39,13 +41,15 @@ struct ParticipantOptions {
   bool grant_control = false;
   bool synthetic = false;
   std::string name = "Teilnehmer";
+  std::optional<std::string> chat_reply;
+  std::optional<std::string> chat_say;
 };
 
 // The usage text, one line per form, for the message that accompanies a refusal.
 inline constexpr const char* kParticipantUsage =
     "usage: kx-participant --deployment FILE --session N (--password P | --password-file F)"
     " [--direct HOST:PORT] [--peks 0-3] [--ask-code] [--grant-control] [--synthetic]"
-    " [--name TEXT]";
+    " [--name TEXT] [--chat-reply TEXT] [--chat-say TEXT]";
 
 // The options, or a one-line English reason (never holding the password) when the arguments
 // (without the program path) are not a valid command line.

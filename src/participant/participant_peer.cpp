@@ -26,6 +26,8 @@ ParticipantSettings EngineSettings(const ParticipantPeer::Config& config) {
   settings.permissions = config.grant_control ? PermissionState::kGrantsControl : 0;
   settings.log = config.log;
   settings.system_report = config.system_report;
+  settings.chat_received = config.chat_received;
+  settings.chat_send = config.chat_send;
   return settings;
 }
 

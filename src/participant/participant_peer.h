@@ -36,6 +36,13 @@ class ParticipantPeer final : public CycleHandler {
     session::connection::ScreenSides screen;         // borrowed; outlive the peer
     // This computer's report for the consultant's request; unset: requests go unanswered.
     std::function<std::vector<std::uint8_t>(std::int32_t flag)> system_report;
+    // The chat's records in and this side's lines out; unset: no chat.
+    std::function<void(session::connection::MsgKind kind, std::span<const std::uint8_t> data,
+                       std::int32_t version)>
+        chat_received;
+    std::function<void(std::int32_t version,
+                       const session::connection::ParticipantSettings::ChatPut& put)>
+        chat_send;
   };
   struct Observer {
     std::function<void(std::int32_t code)> code;  // the code to tell the consultant

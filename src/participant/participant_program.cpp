@@ -15,6 +15,7 @@
 #include "net/thread_name_lookup.h"
 #include "net/tunnel/tunnel_values.h"
 #include "participant/mediation_url.h"
+#include "participant/participant_chat.h"
 #include "participant/participant_leg.h"
 #include "participant/participant_peer.h"
 #include "participant/participant_screen.h"
@@ -33,6 +34,7 @@ struct ParticipantProgram::Session {
   std::string ticket;
   std::vector<net::tSocketAddress> addresses;
   bool direct = false;
+  std::int32_t side = -1;
 };
 
 namespace {
@@ -91,6 +93,7 @@ int ParticipantProgram::Run() {
     session.number = joined.session;
     session.key = joined.session_key;
     session.ticket = joined.ticket;
+    session.side = joined.side;
     status_("joined session " + foundation::IntToStr(joined.session));
     if (options_.direct) {
       session.direct = true;
@@ -132,6 +135,8 @@ int ParticipantProgram::Connect(const Session& session) {
     status_(std::string("failed: ") + e.what());
     return 1;
   }
+  ParticipantChat chat({options_.name, session.side, options_.chat_reply, options_.chat_say},
+                       status_, log_);
   ParticipantPeer peer(
       {session.number, session.key, options_.ask_code, options_.grant_control,
        sysutil::ComputerName(facts), log_, screen->Sides(),
@@ -139,10 +144,19 @@ int ParticipantProgram::Connect(const Session& session) {
          // Read afresh for every request, so the report says how the computer is now.
          sysinfo::LinuxLocalSystemData data(facts, log::ProcessEnvironment, std::nullopt);
          return SystemReportAnswer(kParticipantReportTemplate, data, log_);
+       },
+       [&chat](session::connection::MsgKind kind, std::span<const std::uint8_t> data,
+               std::int32_t version) { chat.Received(kind, data, version); },
+       [&chat](std::int32_t version,
+               const session::connection::ParticipantSettings::ChatPut& put) {
+         chat.Send(version, put);
        }},
       random_,
       {[this](std::int32_t code) { status_("code " + foundation::IntToStr(code)); },
-       [this] { status_("handshake done"); },
+       [this, &chat] {
+         status_("handshake done");
+         chat.SessionRunning();
+       },
        [this, &engine_end, &leg](const std::string& reason) {
          engine_end = reason;
          // Not from inside the delivery that is still answering: the answer goes out first.

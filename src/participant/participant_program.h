@@ -15,6 +15,8 @@
 //   "watching"                      the consultant shows its screen
 //   "picture <W>x<H>"               the consultant's screen was decoded at this size
 //   "input events <N>"              consultant input replayed, at 1, 10, 100, ...
+//   "chat: <name>: <text>"          a chat line of the consultant (ParticipantChat)
+//   "link: <name>: <link>"          a link the consultant pushed
 //   "cycles <N>"                    after cycle 1000, 10000, 100000, ...
 //   "ended: <reason>"               once, last; the reason as ParticipantLeg or the engine says
 // A failure before the session runs prints "failed: <message>" instead (the service's own

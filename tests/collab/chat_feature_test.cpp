@@ -59,6 +59,7 @@ TEST_F(ChatFeatureTest, ReceivedLineIsRecordedShownAndSentOnInTheNextCycle) {
   const ChatLine line{"Anna", "Bert", "Hallo", 5, 7};
   EXPECT_EQ(Receive(EncodeChatLine(line, ChatFormat::kCounted), 2), "Anna: Hallo");
   EXPECT_EQ(feature_.Model().History().back().text, "Hallo");
+  EXPECT_EQ(log_, std::vector<std::string>{"Chat: line received from Anna"});
 
   const FakeAnswer answer = Cycle(2);
   ASSERT_EQ(answer.records.size(), 1U);

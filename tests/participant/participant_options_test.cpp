@@ -24,7 +24,8 @@ const std::vector<std::string> kRequired = {"--deployment", "d.dep",      "--ses
 TEST(ParticipantOptions, ReadsEveryOption) {
   std::vector<std::string> args = kRequired;
   args.insert(args.end(), {"--direct", "10.0.0.5:2000", "--peks", "2", "--ask-code",
-                           "--grant-control", "--synthetic", "--name", "Frau Meier"});
+                           "--grant-control", "--synthetic", "--name", "Frau Meier",
+                           "--chat-reply", "Danke", "--chat-say", "Hallo"});
   const auto parsed = Parse(args);
   ASSERT_TRUE(std::holds_alternative<ParticipantOptions>(parsed)) << std::get<std::string>(parsed);
   const auto& options = std::get<ParticipantOptions>(parsed);
@@ -37,6 +38,8 @@ TEST(ParticipantOptions, ReadsEveryOption) {
   EXPECT_EQ(options.peks, 2);
   EXPECT_TRUE(options.ask_code && options.grant_control && options.synthetic);
   EXPECT_EQ(options.name, "Frau Meier");
+  EXPECT_EQ(options.chat_reply, "Danke");
+  EXPECT_EQ(options.chat_say, "Hallo");
 }
 
 TEST(ParticipantOptions, DefaultsLeaveEverythingOff) {
@@ -44,6 +47,7 @@ TEST(ParticipantOptions, DefaultsLeaveEverythingOff) {
   EXPECT_FALSE(options.direct);
   EXPECT_EQ(options.peks, 0);
   EXPECT_FALSE(options.ask_code || options.grant_control || options.synthetic);
+  EXPECT_FALSE(options.chat_reply || options.chat_say);
 }
 
 TEST(ParticipantOptions, RefusesBadCommandLinesWithoutEchoingThePassword) {
@@ -60,6 +64,8 @@ TEST(ParticipantOptions, RefusesBadCommandLinesWithoutEchoingThePassword) {
       {{"--peks", "4"}, {}, "--peks needs"},
       {{"--peks"}, {}, "option --peks needs a value"},
       {{"--verbose"}, {}, "unknown option --verbose"},
+      {{"--chat-say", ""}, {}, "--chat-say needs a text"},
+      {{"--chat-reply", ""}, {}, "--chat-reply needs a text"},
       {{"--session", "1"}, {}, "option --session given twice"},
       {{}, {"--deployment", "d", "--session", "0", "--password", "pw"}, "--session needs"},
       {{}, {"--deployment", "d", "--session", "-5", "--password", "pw"}, "--session needs"},

@@ -51,6 +51,8 @@ std::optional<std::string> ChatFeature::LineReceived(std::span<const std::uint8_
         terms.peer_name.empty() ? std::string(kPeerFallbackName) : std::string(terms.peer_name);
   }
   model_.Receive(*line);
+  // Who wrote, never what: the log is no transcript.
+  if (log_) log_("Chat: line received from " + model_.History().back().sender);
   return RecordingLine(*line);
 }
 

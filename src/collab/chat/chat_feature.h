@@ -6,7 +6,8 @@
 //
 // A received line that names no sender, or names this side ("Berater"), is shown under the
 // peer's display name: the peer must not put words in the consultant's mouth, in the history
-// or in the recording. A line the record decoders refuse is logged and dropped.
+// or in the recording. A line the record decoders refuse is logged and dropped; a line taken
+// gives the log its sender's name, never its text.
 //
 // Life of the model: a session's connection starts it (lines can be sent), the end request
 // stops sending, and the closing of the session's dialogs forgets the session's chat. Each

@@ -6,6 +6,7 @@
 #include "foundation/wire_code.h"
 #include "session/connection/check_text.h"
 #include "session/connection/record_values.h"
+#include "session/versions/program_modules.h"
 
 namespace kx::session::connection {
 
@@ -43,6 +44,7 @@ int ParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycle
           return true;
         });
     if (!walk.skipped_line.empty() && settings_.log) settings_.log(walk.skipped_line);
+    PutChat();
   } catch (const std::exception&) {
     answer_.Reset();
     return foundation::CodeNumber(CycleStatus::kRecordFailed);
@@ -126,6 +128,12 @@ void ParticipantConnection::Dispatch(const RecordView& record) {
       break;
     case MsgKind::kShowerOption:
       if (role_ == ScreenRole::kShower) shower_.SetShowerOption(ReadU32(data));
+      break;
+    case MsgKind::kChat:
+    case MsgKind::kChatLink:
+      if (settings_.chat_received) {
+        settings_.chat_received(static_cast<MsgKind>(record.kind), data, ChatVersion());
+      }
       break;
     case MsgKind::kSysInfoRequest:
       if (settings_.system_report) {
@@ -226,6 +234,17 @@ void ParticipantConnection::PutPendingReport() {
   if (!pending_report_ || Ended() || !answer_.Fits(pending_report_->size())) return;
   Put(MsgKind::kSysInfoReport, *pending_report_);
   pending_report_.reset();
+}
+
+void ParticipantConnection::PutChat() {
+  if (!settings_.chat_send || stage_ != Stage::kRunning) return;
+  settings_.chat_send(ChatVersion(), [this](MsgKind kind, std::span<const std::uint8_t> data) {
+    return answer_.Append(kind, data);
+  });
+}
+
+std::int32_t ParticipantConnection::ChatVersion() const {
+  return versions_.CurrentVersion(versions::kChatModule);
 }
 
 void ParticipantConnection::Put(MsgKind kind, std::span<const std::uint8_t> data) {

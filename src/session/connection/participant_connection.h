@@ -22,6 +22,8 @@
 // consultant's answer with Msg_Code). Until then only the handshake's records are acted on.
 // After the check, a plain cycle's records other than the handshake's (IsPlainHandshakeRecord)
 // are not acted on; each such cycle gives one line to ParticipantSettings::log.
+// Chat records go to ParticipantSettings::chat_received; this side's lines follow the other
+// records of each answer once the session runs.
 // A report request is answered with ParticipantSettings::system_report's text in the first
 // answer that has room for it, ahead of the screen records, which take what room is left.
 //
@@ -61,6 +63,14 @@ struct ParticipantSettings {
   // Answers Msg_SysInfoRequest (its flag given) with the report text, empty when the
   // participant declines; the text must fit one record. Unset: requests go unanswered.
   std::function<std::vector<std::uint8_t>(std::int32_t flag)> system_report;
+  // The chat: every Msg_Chat and Msg_ChatLink goes to chat_received with the agreed "CHATVERS"
+  // version; chat_send is asked in every answer once the session runs and adds this side's
+  // lines through put, which says false when a record does not fit (the line then waits).
+  // Unset: chat records are dropped and none are sent.
+  std::function<void(MsgKind kind, std::span<const std::uint8_t> data, std::int32_t version)>
+      chat_received;
+  using ChatPut = std::function<bool(MsgKind kind, std::span<const std::uint8_t> data)>;
+  std::function<void(std::int32_t version, const ChatPut& put)> chat_send;
 };
 
 class ParticipantConnection {
@@ -101,6 +111,8 @@ class ParticipantConnection {
   std::size_t ScreenBudget() const;
   void Put(MsgKind kind, std::span<const std::uint8_t> data);
   void PutPendingReport();
+  void PutChat();
+  std::int32_t ChatVersion() const;
 
   ParticipantSettings settings_;
   foundation::SessionCipher& cipher_;
