@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "collab/chat/qt/chat_widget.h"
 #include "interim_stand_ins.h"
 #include "linux_internet_access.h"
 #include "mediation/protocol/vms_prot_berater_duo.h"
@@ -29,6 +30,7 @@
 #include "startup/main_form.h"
 #include "sysutil/detached_process_launcher.h"
 #include "sysutil/linux_system_facts.h"
+#include "sysutil/open_in_browser.h"
 #include "sysutil/program_file.h"
 #include "ui/display_text.h"
 #include "ui/qt_dialogs.h"
@@ -122,6 +124,18 @@ int main(int argc, char** argv) {
   app::NoKeyboardState keyboard;
   app::SessionFactory sessions(reactor, clock, konfig, glue.Tickets(), glue.Http(), window, dialogs,
                                [&log](std::string_view line) { log.Log(line); });
+
+  if (collab::chat::ChatFeature* chat = sessions.Chat()) {
+    // A click on a link in the history opens web and FTP addresses only.
+    static constexpr std::string_view kChatLinkSchemes[] = {"http://", "https://", "ftp://"};
+    auto* widget =
+        new collab::chat::ChatWidget(chat->Model(), [&launcher](const std::string& link) {
+          sysutil::OpenInBrowser(link, launcher, kChatLinkSchemes);
+        });
+    widget->SetChatAllowed(konfig.Get(config::BoolKey::chat));
+    window.AddCompartment(startup::Compartment::kChat, widget,
+                          [chat](bool open) { chat->Model().SetPanelOpen(open); });
+  }
 
   std::unique_ptr<startup::TMainForm> form;
   form = std::make_unique<startup::TMainForm>(startup::MainFormParts{
