@@ -2,7 +2,8 @@
 # Starts a whole local deployment from built programs and keeps it running until Ctrl+C or
 # SIGTERM: a fresh deployment (kx-keygen), kx-relay, kx-mediation with a contract, a consultant
 # and a planned session, a virtual X display with twm and an xterm shared by kx-participant, and
-# kavalonix signed in and connected to that participant with remote control granted.
+# kavalonix signed in and connected to that participant with remote control granted. The
+# participant greets the consultant in the chat and thanks every line it gets.
 #
 #   scripts/local_deployment.sh --programs DIR --state DIR [--headless] [--screenshot FILE]
 #                               [--way relay|http|http-get|direct] [--record]
@@ -346,7 +347,8 @@ say "kavalonix signed in as \"$consultant\", session $session (log in $kx_logs)"
 # ---- 8: the participant -------------------------------------------------------------------
 
 participant_args=(--deployment "$deploy/kavalonix.deployment" --session "$session"
-  --password-file "$state/session.password" --grant-control --name Teilnehmer)
+  --password-file "$state/session.password" --grant-control --name Teilnehmer
+  --chat-say "Guten Tag!" --chat-reply "Danke, bis gleich.")
 case "$way" in
   http) participant_args+=(--peks 2) ;;
   http-get) participant_args+=(--peks 3) ;;

@@ -84,6 +84,8 @@ TEST_P(LocalDeploymentWay, TheConsultantSignsInAndTheSessionConnects) {
   ExpectCleanStop(run);
   // The consultant ended the session at the service when it was stopped.
   EXPECT_TRUE(Contains(run.ConsultantLog(), "End Session: +OK"));
+  // The participant's greeting reached the consultant's chat.
+  EXPECT_TRUE(Contains(run.ConsultantLog(), "Chat: line received from Teilnehmer"));
   EXPECT_TRUE(Contains(run.LogFile("kx-participant.log"), "(^|\n)ended: ")) << "participant";
 }
 
