@@ -125,15 +125,18 @@ int main(int argc, char** argv) {
   app::SessionFactory sessions(reactor, clock, konfig, glue.Tickets(), glue.Http(), window, dialogs,
                                [&log](std::string_view line) { log.Log(line); });
 
+  // The widget goes before the chat's model, which the factory owns: it is deleted first, and
+  // deleting a child takes it out of the window.
+  std::unique_ptr<collab::chat::ChatWidget> chat_widget;
   if (collab::chat::ChatFeature* chat = sessions.Chat()) {
     // A click on a link in the history opens web and FTP addresses only.
     static constexpr std::string_view kChatLinkSchemes[] = {"http://", "https://", "ftp://"};
-    auto* widget =
-        new collab::chat::ChatWidget(chat->Model(), [&launcher](const std::string& link) {
+    chat_widget = std::make_unique<collab::chat::ChatWidget>(
+        chat->Model(), [&launcher](const std::string& link) {
           sysutil::OpenInBrowser(link, launcher, kChatLinkSchemes);
         });
-    widget->SetChatAllowed(konfig.Get(config::BoolKey::chat));
-    window.AddCompartment(startup::Compartment::kChat, widget,
+    chat_widget->SetChatAllowed(konfig.Get(config::BoolKey::chat));
+    window.AddCompartment(startup::Compartment::kChat, chat_widget.get(),
                           [chat](bool open) { chat->Model().SetPanelOpen(open); });
   }
 

@@ -36,8 +36,8 @@ class StatusWindow final : public QWidget,
   void AddLine(const std::string& line);
 
   // A function's compartment, shown in a column beside the lines until the right-hand panel
-  // exists; the main form's opening and closing of that compartment go to set_open. The window
-  // takes the widget.
+  // exists; the main form's opening and closing of that compartment go to set_open. The widget
+  // becomes the window's child; its owner may delete it earlier.
   void AddCompartment(startup::Compartment compartment, QWidget* widget,
                       std::function<void(bool open)> set_open);
 
