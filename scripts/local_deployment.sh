@@ -6,6 +6,7 @@
 # programs speak: each plays a spoken sentence (espeak-ng, or a tone from sox without it) as
 # its microphone, and writes what it hears to a wave file in the state folder
 # (consultant-heard.wav, participant-heard.wav).
+# The participant greets the consultant in the chat and thanks every line it gets.
 #
 #   scripts/local_deployment.sh --programs DIR --state DIR [--headless] [--screenshot FILE]
 #                               [--way relay|http|http-get|direct] [--record] [--ask-code]
@@ -386,7 +387,8 @@ mkdir -p "$state/participant-files"
 echo "Bericht vom Teilnehmer" >"$state/participant-files/bericht.txt"
 participant_args=(--deployment "$deploy/kavalonix.deployment" --session "$session"
   --password-file "$state/session.password" --grant-control --name Teilnehmer
-  --whiteboard-allow --whiteboard-draw "pen3 40,40 400,40" --files "$state/participant-files")
+  --whiteboard-allow --whiteboard-draw "pen3 40,40 400,40" --files "$state/participant-files"
+  --chat-say "Guten Tag!" --chat-reply "Danke, bis gleich.")
 [ -n "$speech" ] && participant_args+=(--audio-in "$speech"
   --audio-out "$state/participant-heard.wav")
 case "$way" in

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "collab/chat/qt/chat_widget.h"
 #include "interim_stand_ins.h"
 #include "linux_internet_access.h"
 #include "mediation/protocol/vms_prot_berater_duo.h"
@@ -30,6 +31,7 @@
 #include "startup/main_form.h"
 #include "sysutil/detached_process_launcher.h"
 #include "sysutil/linux_system_facts.h"
+#include "sysutil/open_in_browser.h"
 #include "sysutil/program_file.h"
 #include "ui/dialogs/kx_dialog.h"
 #include "ui/dialogs/qt_prompts.h"
@@ -154,6 +156,21 @@ int main(int argc, char** argv) {
   app::NoKeyboardState keyboard;
   app::SessionFactory sessions(reactor, clock, konfig, glue.Tickets(), glue.Http(), window, prompts,
                                facts, [&log](std::string_view line) { log.Log(line); });
+
+  // The widget goes before the chat's model, which the factory owns: it is deleted first, and
+  // deleting a child takes it out of the window.
+  std::unique_ptr<collab::chat::ChatWidget> chat_widget;
+  if (collab::chat::ChatFeature* chat = sessions.Chat()) {
+    // A click on a link in the history opens web and FTP addresses only.
+    static constexpr std::string_view kChatLinkSchemes[] = {"http://", "https://", "ftp://"};
+    chat_widget = std::make_unique<collab::chat::ChatWidget>(
+        chat->Model(), [&launcher](const std::string& link) {
+          sysutil::OpenInBrowser(link, launcher, kChatLinkSchemes);
+        });
+    chat_widget->SetChatAllowed(konfig.Get(config::BoolKey::chat));
+    window.AddCompartment(startup::Compartment::kChat, chat_widget.get(),
+                          [chat](bool open) { chat->Model().SetPanelOpen(open); });
+  }
 
   std::unique_ptr<startup::TMainForm> form;
   form = std::make_unique<startup::TMainForm>(startup::MainFormParts{

@@ -197,6 +197,8 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
   files.log = log_;
   files.message = log_;
   files_ = std::make_unique<collab::files::FilesFeature>(std::move(files));
+  if (konfig_.Get(config::IntKey::fcsb) > 0)
+    chat_ = std::make_unique<collab::chat::ChatFeature>(log_);
 }
 
 void SessionFactory::PrepareProfiles(mediation::tSMProt& protocol) {
@@ -251,7 +253,7 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
       .viewer = screen,
       .permission = &permission_question_,
       .features = {system_report_.get(), profile_feature_.get(), whiteboard_.get(), voice_.get(),
-                   files_.get()},
+                   files_.get(), chat_.get()},
       .options = {}};
   parts.options.listen_address =
       sysutil::DirectListenAddress(facts_, konfig_.Get(config::TextKey::macf));

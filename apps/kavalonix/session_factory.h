@@ -16,6 +16,7 @@
 #include "admin/profiles/option_registry.h"
 #include "admin/profiles/profile_book.h"
 #include "admin/profiles/session/profile_session_feature.h"
+#include "collab/chat/chat_feature.h"
 #include "collab/files/files_feature.h"
 #include "collab/whiteboard/whiteboard_feature.h"
 #include "config/client_programm_konfig.h"
@@ -64,6 +65,9 @@ class SessionFactory {
                                                            const startup::MainFormHandle& handle,
                                                            std::function<void()> show_session_ui);
 
+  // The chat of every session, or null when the configuration has no chat compartment.
+  collab::chat::ChatFeature* Chat() { return chat_.get(); }
+
  private:
   class Surface;
 
@@ -101,6 +105,8 @@ class SessionFactory {
   std::unique_ptr<media::voice::VoiceFeature> voice_;
   // File transfer; its panel and confirmation dialog have no window yet.
   std::unique_ptr<collab::files::FilesFeature> files_;
+  // The chat, when its compartment is configured (fcsb above 0).
+  std::unique_ptr<collab::chat::ChatFeature> chat_;
 };
 
 }  // namespace kx::app

@@ -40,8 +40,9 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
     const bool takes_value = arg == "--deployment" || arg == "--session" || arg == "--password" ||
                              arg == "--password-file" || arg == "--direct" || arg == "--peks" ||
                              arg == "--name" || arg == "--send-config" ||
-                             arg == "--whiteboard-draw" || arg == "--audio-in" || arg == "--audio-out" ||
-                             arg == "--files";
+                             arg == "--whiteboard-draw" || arg == "--audio-in" ||
+                             arg == "--audio-out" || arg == "--files" || arg == "--chat-reply" ||
+                             arg == "--chat-say";
     if (!takes_value) return "unknown option " + arg;
     if (i + 1 >= arguments.size()) return "option " + arg + " needs a value";
     const std::string& value = arguments[++i];
@@ -83,6 +84,12 @@ std::variant<ParticipantOptions, std::string> ParseParticipantOptions(
     } else if (arg == "--files") {
       if (value.empty()) return "--files needs a folder";
       options.files = value;
+    } else if (arg == "--chat-reply") {
+      if (value.empty()) return "--chat-reply needs a text";
+      options.chat_reply = value;
+    } else if (arg == "--chat-say") {
+      if (value.empty()) return "--chat-say needs a text";
+      options.chat_say = value;
     } else {
       options.name = value;
     }

@@ -5,6 +5,7 @@
 //                  [--direct HOST:PORT] [--peks N] [--ask-code] [--grant-control] [--synthetic]
 //                  [--name TEXT] [--send-config TEXT] [--whiteboard-allow] [--whiteboard-still]
 //                  [--whiteboard-draw SCRIPT] [--audio-in WAV] [--audio-out WAV] [--files DIR]
+//                  [--chat-reply TEXT] [--chat-say TEXT]
 //
 // --deployment is the deployment file of the consultant's program (its client keys and, in
 // config.vmsu, the mediation service's URL); --session and the password name the prepared session.
@@ -14,7 +15,9 @@
 // --peks chooses the relay's ways as the consultant's setting of that name does (0 TCP and
 // HTTP, 1 TCP only, 2 HTTP only, 3 HTTP GET-only). --ask-code makes the participant ask for the
 // security code, --grant-control grants remote control from the start, --synthetic shares a
-// generated screen instead of $DISPLAY; --name is the display name given to the service.
+// generated screen instead of $DISPLAY; --name is the display name given to the service (and
+// the sender name of its chat lines). --chat-reply answers every chat line of the consultant
+// with TEXT, --chat-say says TEXT once when the session runs.
 // --send-config sends TEXT once as a configuration string to the consultant when the session
 // runs (at most kMaxSentConfiguration bytes), so tests can see what the consultant accepts.
 // --whiteboard-allow lets the consultant draw on the shared screen from the start,
@@ -56,6 +59,8 @@ struct ParticipantOptions {
   std::string audio_in;   // empty: no microphone
   std::string audio_out;  // empty: what is heard is dropped
   std::string files;  // empty: no file transfer
+  std::optional<std::string> chat_reply;
+  std::optional<std::string> chat_say;
 };
 
 inline constexpr std::size_t kMaxSentConfiguration = 4096;
@@ -65,7 +70,8 @@ inline constexpr const char* kParticipantUsage =
     "usage: kx-participant --deployment FILE --session N (--password P | --password-file F)"
     " [--direct HOST:PORT] [--peks 0-3] [--ask-code] [--grant-control] [--synthetic]"
     " [--name TEXT] [--send-config TEXT] [--whiteboard-allow] [--whiteboard-still]"
-    " [--whiteboard-draw SCRIPT] [--audio-in WAV] [--audio-out WAV] [--files DIR]";
+    " [--whiteboard-draw SCRIPT] [--audio-in WAV] [--audio-out WAV] [--files DIR]"
+    " [--chat-reply TEXT] [--chat-say TEXT]";
 
 // The options, or a one-line English reason (never holding the password) when the arguments
 // (without the program path) are not a valid command line.

@@ -38,6 +38,8 @@ ParticipantSettings EngineSettings(const ParticipantPeer::Config& config) {
     settings.captured_voice = [voice] { return voice->Captured(); };
   }
   settings.files = config.files;
+  settings.chat_received = config.chat_received;
+  settings.chat_send = config.chat_send;
   return settings;
 }
 

@@ -48,6 +48,13 @@ class ParticipantPeer final : public CycleHandler {
     ParticipantVoice* voice = nullptr;
     // The file transfer's side (borrowed; outlives the peer); unset: no file transfer.
     session::connection::ParticipantFileSide* files = nullptr;
+    // The chat's records in and this side's lines out; unset: no chat.
+    std::function<void(session::connection::MsgKind kind, std::span<const std::uint8_t> data,
+                       std::int32_t version)>
+        chat_received;
+    std::function<void(std::int32_t version,
+                       const session::connection::ParticipantSettings::ChatPut& put)>
+        chat_send;
   };
   struct Observer {
     std::function<void(std::int32_t code)> code;  // the code to tell the consultant

@@ -17,6 +17,7 @@
 #include "participant/draw_script.h"
 #include "participant/live/live_options.h"
 #include "participant/mediation_url.h"
+#include "participant/participant_chat.h"
 #include "participant/participant_leg.h"
 #include "participant/participant_files.h"
 #include "participant/participant_peer.h"
@@ -37,6 +38,7 @@ struct ParticipantProgram::Session {
   std::string ticket;
   std::vector<net::tSocketAddress> addresses;
   bool direct = false;
+  std::int32_t side = -1;
 };
 
 namespace {
@@ -95,6 +97,7 @@ int ParticipantProgram::Run() {
     session.number = joined.session;
     session.key = joined.session_key;
     session.ticket = joined.ticket;
+    session.side = joined.side;
     status_("joined session " + foundation::IntToStr(joined.session));
     if (options_.direct) {
       session.direct = true;
@@ -153,6 +156,8 @@ int ParticipantProgram::Connect(const Session& session) {
   }
   std::optional<ParticipantFiles> files;
   if (!options_.files.empty()) files.emplace(ParticipantFiles::Options{options_.files, false, log_});
+  ParticipantChat chat({options_.name, session.side, options_.chat_reply, options_.chat_say},
+                       status_, log_);
   ParticipantPeer peer(
       {session.number, session.key, options_.ask_code, options_.grant_control,
        sysutil::ComputerName(facts), log_, screen->Sides(),
@@ -170,10 +175,19 @@ int ParticipantProgram::Connect(const Session& session) {
        [&whiteboard](std::span<const std::uint8_t> record) { whiteboard.RecordReceived(record); },
        [&whiteboard] { return whiteboard.TakeOutgoing(); },
        voice ? &*voice : nullptr,
-       files ? &*files : nullptr},
+       files ? &*files : nullptr,
+       [&chat](session::connection::MsgKind kind, std::span<const std::uint8_t> data,
+               std::int32_t version) { chat.Received(kind, data, version); },
+       [&chat](std::int32_t version,
+               const session::connection::ParticipantSettings::ChatPut& put) {
+         chat.Send(version, put);
+       }},
       random_,
       {[this](std::int32_t code) { status_("code " + foundation::IntToStr(code)); },
-       [this] { status_("handshake done"); },
+       [this, &chat] {
+         status_("handshake done");
+         chat.SessionRunning();
+       },
        [this, &engine_end, &leg](const std::string& reason) {
          engine_end = reason;
          // Not from inside the delivery that is still answering: the answer goes out first.

@@ -19,6 +19,8 @@
 //   "whiteboard ready <how> <W>x<H>" the whiteboard runs over the shown screen
 //   "whiteboard script drawn <N>"   the strokes of --whiteboard-draw are on the screen
 //   "whiteboard remote strokes <N>" the consultant's strokes, at 1, 10, 100, ...
+//   "chat: <name>: <text>"          a chat line of the consultant (ParticipantChat)
+//   "link: <name>: <link>"          a link the consultant pushed
 //   "cycles <N>"                    after cycle 1000, 10000, 100000, ...
 //   "ended: <reason>"               once, last; the reason as ParticipantLeg or the engine says
 // A failure before the session runs prints "failed: <message>" instead (the service's own

@@ -14,12 +14,12 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
          });
 }
 
-bool IsAllowedTarget(std::string_view target) {
-  const bool has_scheme = std::ranges::any_of(
-      std::initializer_list<std::string_view>{"http://", "https://", "mailto:"},
-      [&](std::string_view scheme) {
-        return target.size() > scheme.size() && StartsWithIgnoringCase(target, scheme);
-      });
+constexpr std::string_view kWebAndMail[] = {"http://", "https://", "mailto:"};
+
+bool IsAllowedTarget(std::string_view target, std::span<const std::string_view> schemes) {
+  const bool has_scheme = std::ranges::any_of(schemes, [&](std::string_view scheme) {
+    return target.size() > scheme.size() && StartsWithIgnoringCase(target, scheme);
+  });
   return has_scheme && std::ranges::none_of(target, [](char c) {
            const auto byte = static_cast<unsigned char>(c);
            return byte < 0x20 || byte == 0x7F;
@@ -29,7 +29,12 @@ bool IsAllowedTarget(std::string_view target) {
 }  // namespace
 
 bool OpenInBrowser(std::string_view target, ProcessLauncher& launcher) {
-  if (!IsAllowedTarget(target)) return false;
+  return OpenInBrowser(target, launcher, kWebAndMail);
+}
+
+bool OpenInBrowser(std::string_view target, ProcessLauncher& launcher,
+                   std::span<const std::string_view> schemes) {
+  if (!IsAllowedTarget(target, schemes)) return false;
   return launcher.Start({"xdg-open", std::string(target)});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Opening a web address or a mail address with the user's preferred program.
 
+#include <span>
 #include <string_view>
 
 #include "sysutil/process_launcher.h"
@@ -14,5 +15,10 @@ namespace kx::sysutil {
 // Anything else, a local file or another scheme's handler included, is refused without starting
 // anything. Returns whether the program was started.
 bool OpenInBrowser(std::string_view target, ProcessLauncher& launcher);
+
+// The same with the caller's own list of allowed schemes, each written as the target must begin
+// ("ftp://"); the chat opens web and FTP addresses only.
+bool OpenInBrowser(std::string_view target, ProcessLauncher& launcher,
+                   std::span<const std::string_view> schemes);
 
 }  // namespace kx::sysutil

@@ -3,19 +3,39 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "ui/display_text.h"
 
 namespace kx::ui {
-StatusWindow::StatusWindow() : session_number_(new QLabel(this)), lines_(new QPlainTextEdit(this)) {
+StatusWindow::StatusWindow()
+    : session_number_(new QLabel(this)),
+      lines_(new QPlainTextEdit(this)),
+      compartments_(new QVBoxLayout) {
   lines_->setReadOnly(true);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(session_number_);
-  layout->addWidget(lines_);
+  auto* progress = new QVBoxLayout;
+  progress->addWidget(session_number_);
+  progress->addWidget(lines_);
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(progress, 1);
+  layout->addLayout(compartments_);
   resize(420, 260);
+}
+
+void StatusWindow::AddCompartment(startup::Compartment compartment, QWidget* widget,
+                                  std::function<void(bool open)> set_open) {
+  compartments_->addWidget(widget);
+  compartment_setters_[compartment] = std::move(set_open);
+  resize(sizeHint().expandedTo(size()));
+}
+
+void StatusWindow::SetCompartmentOpen(startup::Compartment compartment, bool open) {
+  const auto setter = compartment_setters_.find(compartment);
+  if (setter != compartment_setters_.end() && setter->second) setter->second(open);
 }
 
 void StatusWindow::AddLine(const std::string& line) { lines_->appendPlainText(DisplayText(line)); }

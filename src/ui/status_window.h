@@ -6,8 +6,10 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "mediation/protocol/start_screen.h"
@@ -39,6 +41,12 @@ class StatusWindow final : public QWidget,
   // A line of progress or a failure, in the program's own words.
   void AddLine(const std::string& line);
 
+  // A function's compartment, shown in a column beside the lines until the right-hand panel
+  // exists; the main form's opening and closing of that compartment go to set_open. The widget
+  // becomes the window's child; its owner may delete it earlier.
+  void AddCompartment(startup::Compartment compartment, QWidget* widget,
+                      std::function<void(bool open)> set_open);
+
   // startup::StartScreen
   void Show() override;
   void Close() override;
@@ -48,7 +56,7 @@ class StatusWindow final : public QWidget,
   void Initialise() override;
   void MakeVisible() override;
   void Reset() override;
-  void SetCompartmentOpen(startup::Compartment, bool) override {}  // no compartments yet
+  void SetCompartmentOpen(startup::Compartment compartment, bool open) override;
   bool VoiceUsable() const override { return false; }
   void ShowSessionNumber(const std::string& number) override;
   bool SlideInFinished() const override { return true; }
@@ -74,6 +82,8 @@ class StatusWindow final : public QWidget,
  private:
   QLabel* session_number_;
   QPlainTextEdit* lines_;
+  QVBoxLayout* compartments_;
+  std::map<startup::Compartment, std::function<void(bool open)>> compartment_setters_;
   bool initialised_ = false;
   std::function<void()> system_close_handler_;
   std::function<void()> close_handler_;

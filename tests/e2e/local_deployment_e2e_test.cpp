@@ -142,10 +142,18 @@ TEST_P(LocalDeploymentWay, TheConsultantSignsInAndTheSessionConnects) {
   EXPECT_TRUE(
       Contains(whitelist, "Msg_Configuration: option 'ptpb' refused \\(not a live option\\)"));
   EXPECT_FALSE(Contains(whitelist, "option 'fwbs' refused"));
+  // The participant greets the consultant in the chat once the session runs.
+  const auto greeted = std::chrono::steady_clock::now() + seconds(60);
+  while (!Contains(run.ConsultantLog(), "Chat: line received from Teilnehmer") &&
+         std::chrono::steady_clock::now() < greeted) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_TRUE(Contains(run.ConsultantLog(), "Chat: line received from Teilnehmer"));
 
   ExpectCleanStop(run);
   // The consultant ended the session at the service when it was stopped.
   EXPECT_TRUE(Contains(run.ConsultantLog(), "End Session: +OK"));
+
   EXPECT_TRUE(Contains(run.LogFile("kx-participant.log"), "(^|\n)ended: ")) << "participant";
 }
 

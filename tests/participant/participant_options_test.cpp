@@ -27,7 +27,8 @@ TEST(ParticipantOptions, ReadsEveryOption) {
               {"--direct", "10.0.0.5:2000", "--peks", "2", "--ask-code", "--grant-control",
                "--synthetic", "--name", "Frau Meier", "--send-config", "hosi:1;fcsb:0",
                "--whiteboard-allow", "--whiteboard-still", "--whiteboard-draw", "pen1 1,1 5,5",
-               "--audio-in", "speech.wav", "--audio-out", "heard.wav", "--files", "/srv/share"});
+               "--audio-in", "speech.wav", "--audio-out", "heard.wav", "--files", "/srv/share",
+               "--chat-reply", "Danke", "--chat-say", "Hallo"});
   const auto parsed = Parse(args);
   ASSERT_TRUE(std::holds_alternative<ParticipantOptions>(parsed)) << std::get<std::string>(parsed);
   const auto& options = std::get<ParticipantOptions>(parsed);
@@ -46,6 +47,8 @@ TEST(ParticipantOptions, ReadsEveryOption) {
   EXPECT_EQ(options.audio_in, "speech.wav");
   EXPECT_EQ(options.audio_out, "heard.wav");
   EXPECT_EQ(options.files, "/srv/share");
+  EXPECT_EQ(options.chat_reply, "Danke");
+  EXPECT_EQ(options.chat_say, "Hallo");
 }
 
 TEST(ParticipantOptions, DefaultsLeaveEverythingOff) {
@@ -54,6 +57,7 @@ TEST(ParticipantOptions, DefaultsLeaveEverythingOff) {
   EXPECT_EQ(options.peks, 0);
   EXPECT_FALSE(options.ask_code || options.grant_control || options.synthetic);
   EXPECT_TRUE(options.files.empty());
+  EXPECT_FALSE(options.chat_reply || options.chat_say);
 }
 
 TEST(ParticipantOptions, RefusesBadCommandLinesWithoutEchoingThePassword) {
@@ -73,6 +77,8 @@ TEST(ParticipantOptions, RefusesBadCommandLinesWithoutEchoingThePassword) {
       {{"--send-config", ""}, {}, "--send-config needs"},
       {{"--send-config", std::string(4097, 'x')}, {}, "--send-config needs"},
       {{"--files", ""}, {}, "--files needs a folder"},
+      {{"--chat-say", ""}, {}, "--chat-say needs a text"},
+      {{"--chat-reply", ""}, {}, "--chat-reply needs a text"},
       {{"--session", "1"}, {}, "option --session given twice"},
       {{}, {"--deployment", "d", "--session", "0", "--password", "pw"}, "--session needs"},
       {{}, {"--deployment", "d", "--session", "-5", "--password", "pw"}, "--session needs"},

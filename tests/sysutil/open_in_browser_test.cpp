@@ -42,6 +42,16 @@ TEST(OpenInBrowser, RefusesOtherTargetsWithoutStartingAnything) {
   }
 }
 
+TEST(OpenInBrowser, TakesOnlyTheCallersSchemes) {
+  constexpr std::string_view kWebAndFtp[] = {"http://", "https://", "ftp://"};
+  FakeProcessLauncher launcher;
+  EXPECT_TRUE(OpenInBrowser("FTP://example.com/a", launcher, kWebAndFtp));
+  EXPECT_FALSE(OpenInBrowser("mailto:a@example.com", launcher, kWebAndFtp));
+  EXPECT_FALSE(OpenInBrowser("ftp://example.com/\x01", launcher, kWebAndFtp));
+  EXPECT_EQ(launcher.started,
+            (std::vector<std::vector<std::string>>{{"xdg-open", "FTP://example.com/a"}}));
+}
+
 TEST(OpenInBrowser, ReportsAFailedStart) {
   FakeProcessLauncher launcher;
   launcher.result = false;

@@ -1,7 +1,7 @@
 // kx-ui-gallery <output.png>: renders every skinned control, a framed dialog with an HTML label,
-// the program's message dialog and security code entry, the sheet's glyph font and colours and
-// the images composed from them into one picture, on the built-in sheet. Run it on the offscreen
-// platform (QT_QPA_PLATFORM=offscreen); docs/uikit.md gives the command.
+// the program's message dialog and security code entry, the chat compartment, the sheet's glyph
+// font and colours and the images composed from them into one picture, on the built-in sheet.
+// Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen); docs/uikit.md gives the command.
 
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "collab/chat/qt/chat_widget.h"
 #include "ui/dialogs/kx_dialog.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/dialogs/security_code_dialog.h"
@@ -89,9 +90,10 @@ class Gallery {
       : images_(images),
         canvas_(
             images, [] { return 0.5; }, nullptr) {
-    canvas_.resize(870, 640);
+    canvas_.resize(1150, 640);
     Header();
     Dialog();
+    Chat();
     int y = 44;
     y = Buttons(y);
     y = CheckBoxes(y);
@@ -105,6 +107,7 @@ class Gallery {
 
  private:
   static constexpr int kColumn = 440;
+  static constexpr int kChatColumn = 880;
 
   QLabel* Caption(const QString& text, int x, int y) {
     auto* label = new QLabel(text, &canvas_);
@@ -192,6 +195,27 @@ class Gallery {
     connect->move(390 - 22 - connect->width(), y);
     ok->move(connect->x() - 8 - ok->width(), y);
     form->resize(390, y + connect->height() + 18);
+  }
+
+  // The chat compartment, open, with both sides' lines, a line to a named recipient, a pushed
+  // link and a peer's markup shown as the text it is.
+  void Chat() {
+    using namespace kx::collab::chat;
+    chat_model_.SessionStarted();
+    chat_model_.SetTerms(2, 1);
+    chat_model_.SetPanelOpen(true);
+    chat_model_.Receive({"Frau Meier", std::string(kEverybody),
+                         "Guten Tag, mein Drucker druckt nicht mehr.", 2, 0});
+    chat_model_.Send("Gern, ich sehe mir das gleich an.");
+    chat_model_.PushLink("https://kavalonix.example/hilfe/drucker");
+    chat_model_.Receive({"Frau Meier", "Berater",
+                         "<b>Danke!</b> Die Anleitung unter https://kavalonix.example/a4 hatte "
+                         "ich schon probiert.",
+                         2, 1});
+    auto* widget = new ChatWidget(
+        chat_model_, [](const std::string&) {}, &canvas_);
+    widget->setGeometry(kChatColumn, 40, 250, 350);
+    widget->Input().setPlainText("Einen Moment bitte.");
   }
 
   int Buttons(int y) {
@@ -365,6 +389,7 @@ class Gallery {
   }
 
   ui::SkinImages& images_;
+  kx::collab::chat::ChatModel chat_model_;  // outlives the widget on the canvas
   ui::MetalPanel canvas_;
   uikit::CheckBoxGroup group_;
   ui::DesktopLinkOpener opener_;

@@ -9,6 +9,7 @@
 #include "foundation/wire_code.h"
 #include "session/connection/feature_bits.h"
 #include "session/connection/record_values.h"
+#include "session/versions/program_modules.h"
 
 namespace kx::session::connection {
 
@@ -189,7 +190,7 @@ void tClientConnection::AppendCycleAdditions() {
       functions_.video_source->AppendCaptured(*this);
     }
   }
-  functions_.chat_source->AppendTypedLines(*this);
+  functions_.chat_source->AppendTypedLines(*this, CurrentChatTerms());
   functions_.configuration_source->AppendChanges(*this);
   functions_.whiteboard_source->AppendPointerRecords(*this);
   functions_.file_listing->AppendFileRecords(*this);
@@ -234,6 +235,15 @@ void tClientConnection::PutText(MsgKind kind, std::string_view utf8) { Put(kind,
 
 void tClientConnection::AppendRecord(MsgKind kind, std::span<const std::uint8_t> data) {
   Put(kind, data);
+}
+
+void tClientConnection::RecordOwnText(MsgKind kind, std::string_view utf8) {
+  Record(TextBytes(utf8), Recording{kind, false, 0});
+}
+
+ChatTerms tClientConnection::CurrentChatTerms() const {
+  return ChatTerms{versions_.CurrentVersion(versions::kChatModule), settings_.participant_number,
+                   peer_display_name_};
 }
 
 void tClientConnection::RecordSent(std::uint8_t kind, std::span<const std::uint8_t> data) {

@@ -147,6 +147,7 @@ class tClientConnection final : private CycleAppender {
   void OnPermissions(std::span<const std::uint8_t> data);
   void OnBlockInput(std::span<const std::uint8_t> data);
   void OnChat(std::span<const std::uint8_t> data);
+  ChatTerms CurrentChatTerms() const;
   void OnConfiguration(std::span<const std::uint8_t> data);
   void OnVersionOffer(std::span<const std::uint8_t> data);
   void OnVersionList(std::span<const std::uint8_t> data);
@@ -175,6 +176,7 @@ class tClientConnection final : private CycleAppender {
 
   // CycleAppender, for the function modules during the per-cycle steps.
   void AppendRecord(MsgKind kind, std::span<const std::uint8_t> data) override;
+  void RecordOwnText(MsgKind kind, std::string_view utf8) override;
   std::size_t AnswerSize() const override { return answer_.Size(); }
 
   void Send(CycleSender& sender, bool encipher);

@@ -402,10 +402,11 @@ void tClientConnection::ApplyInputBlocking() {
 }
 
 void tClientConnection::OnChat(std::span<const std::uint8_t> data) {
-  std::vector<std::uint8_t> line = TextBytes(peer_display_name_ + ": ");
-  line.insert(line.end(), data.begin(), data.end());
-  Record(line, Recording{MsgKind::kChat, false, 1});
-  functions_.chat->LineReceived(data);
+  // The chat reads the line; the recording keeps it as the chat says, never as raw bytes.
+  if (const std::optional<std::string> recorded =
+          functions_.chat->LineReceived(data, CurrentChatTerms())) {
+    Record(TextBytes(*recorded), Recording{MsgKind::kChat, false, 1});
+  }
 }
 
 void tClientConnection::OnConfiguration(std::span<const std::uint8_t> data) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "session/connection/peer_protocol.h"
 
@@ -14,6 +15,9 @@ class CycleAppender {
   virtual ~CycleAppender() = default;
   // Adds the record, or queues it behind the messages already waiting when it does not fit.
   virtual void AppendRecord(MsgKind kind, std::span<const std::uint8_t> data) = 0;
+  // Writes a text of this side's to the session recording under kind, as sent: the chat's own
+  // lines, which the recording keeps as "name: text" rather than as their record.
+  virtual void RecordOwnText(MsgKind kind, std::string_view utf8) = 0;
   // Bytes of records in the answer so far, for budgets.
   virtual std::size_t AnswerSize() const = 0;
 };

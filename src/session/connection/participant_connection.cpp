@@ -6,6 +6,7 @@
 #include "foundation/wire_code.h"
 #include "session/connection/check_text.h"
 #include "session/connection/record_values.h"
+#include "session/versions/program_modules.h"
 
 namespace kx::session::connection {
 
@@ -46,6 +47,7 @@ int ParticipantConnection::HandleCycle(std::span<const std::uint8_t> data, Cycle
     if (!walk.skipped_line.empty() && settings_.log) settings_.log(walk.skipped_line);
     PutOwnConfiguration();
     PutFileRecords();
+    PutChat();
     PutCapturedVoice();
   } catch (const std::exception&) {
     answer_.Reset();
@@ -150,6 +152,12 @@ void ParticipantConnection::Dispatch(const RecordView& record) {
       break;
     case MsgKind::kShowerOption:
       if (role_ == ScreenRole::kShower) shower_.SetShowerOption(ReadU32(data));
+      break;
+    case MsgKind::kChat:
+    case MsgKind::kChatLink:
+      if (settings_.chat_received) {
+        settings_.chat_received(static_cast<MsgKind>(record.kind), data, ChatVersion());
+      }
       break;
     case MsgKind::kSysInfoRequest:
       if (settings_.system_report) {
@@ -299,6 +307,17 @@ void ParticipantConnection::PutFileRecords() {
   for (auto& [kind, data] : settings_.files->TakeRecords()) {
     if (answer_.Fits(data.size())) Put(kind, data);
   }
+}
+
+void ParticipantConnection::PutChat() {
+  if (!settings_.chat_send || stage_ != Stage::kRunning) return;
+  settings_.chat_send(ChatVersion(), [this](MsgKind kind, std::span<const std::uint8_t> data) {
+    return answer_.Append(kind, data);
+  });
+}
+
+std::int32_t ParticipantConnection::ChatVersion() const {
+  return versions_.CurrentVersion(versions::kChatModule);
 }
 
 void ParticipantConnection::Put(MsgKind kind, std::span<const std::uint8_t> data) {

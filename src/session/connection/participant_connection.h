@@ -26,6 +26,8 @@
 // configuration_to_send once the session runs.
 // Voice records go to ParticipantSettings::voice_data and voice_format; the captured voice
 // closes every answer of the running session.
+// Chat records go to ParticipantSettings::chat_received; this side's lines follow the other
+// records of each answer once the session runs.
 // A report request is answered with ParticipantSettings::system_report's text in the first
 // answer that has room for it, ahead of the screen records, which take what room is left.
 //
@@ -97,6 +99,14 @@ struct ParticipantSettings {
   std::function<std::vector<std::vector<std::uint8_t>>()> captured_voice;
   // Borrowed; must outlive the engine. Unset: the file channels are opened and then left.
   ParticipantFileSide* files = nullptr;
+  // The chat: every Msg_Chat and Msg_ChatLink goes to chat_received with the agreed "CHATVERS"
+  // version; chat_send is asked in every answer once the session runs and adds this side's
+  // lines through put, which says false when a record does not fit (the line then waits).
+  // Unset: chat records are dropped and none are sent.
+  std::function<void(MsgKind kind, std::span<const std::uint8_t> data, std::int32_t version)>
+      chat_received;
+  using ChatPut = std::function<bool(MsgKind kind, std::span<const std::uint8_t> data)>;
+  std::function<void(std::int32_t version, const ChatPut& put)> chat_send;
 };
 
 class ParticipantConnection {
@@ -142,6 +152,8 @@ class ParticipantConnection {
   void PutCapturedVoice();
   void PutFileRecords();
   std::size_t FileBudget() const;
+  void PutChat();
+  std::int32_t ChatVersion() const;
 
   ParticipantSettings settings_;
   foundation::SessionCipher& cipher_;

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "session/connection/cycle_appender.h"
@@ -20,10 +22,24 @@
 
 namespace kx::session::connection {
 
+// What the chat's records depend on, as the connection knows it at the call: the agreed
+// "CHATVERS" version (0 until agreed), this side's participant handle and the peer's display
+// name (empty until the peer sent it).
+struct ChatTerms {
+  std::int32_t version = 0;
+  std::int32_t own_handle = -1;
+  std::string_view peer_name;
+};
+
 class ChatFunctions {
  public:
   virtual ~ChatFunctions() = default;
-  virtual void LineReceived(std::span<const std::uint8_t> /*line*/) {}
+  // A chat line arrived (Msg_Chat). Returns what the recording keeps of it ("name: text"), or
+  // nothing when the line was refused.
+  virtual std::optional<std::string> LineReceived(std::span<const std::uint8_t> /*line*/,
+                                                  const ChatTerms& /*terms*/) {
+    return std::nullopt;
+  }
 };
 
 class FileFunctions {
@@ -89,8 +105,9 @@ class WhiteboardSource {
 class ChatSource {
  public:
   virtual ~ChatSource() = default;
-  // Appends every line typed since the last cycle (Msg_Chat).
-  virtual void AppendTypedLines(CycleAppender& /*answer*/) {}
+  // Appends every line typed or forwarded since the last cycle (Msg_Chat) and the pushed links
+  // (Msg_ChatLink); the typed lines also go to the recording (CycleAppender::RecordOwnText).
+  virtual void AppendTypedLines(CycleAppender& /*answer*/, const ChatTerms& /*terms*/) {}
 };
 
 class FileListingSource {

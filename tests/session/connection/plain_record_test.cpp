@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,11 @@ class CountingShower : public ScreenShower {
 
 class CountingChat : public ChatFunctions {
  public:
-  void LineReceived(std::span<const std::uint8_t>) override { ++lines; }
+  std::optional<std::string> LineReceived(std::span<const std::uint8_t>,
+                                          const ChatTerms&) override {
+    ++lines;
+    return std::nullopt;
+  }
   int lines = 0;
 };
 
