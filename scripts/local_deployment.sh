@@ -391,10 +391,17 @@ participant_args=(--deployment "$deploy/kavalonix.deployment" --session "$sessio
   --chat-say "Guten Tag!" --chat-reply "Danke, bis gleich.")
 [ -n "$speech" ] && participant_args+=(--audio-in "$speech"
   --audio-out "$state/participant-heard.wav")
+# The consultant listens only on the address it offers: this machine's first address that is
+# not loopback, or 127.0.0.1 when it has none.
+consultant_address() {
+  local address
+  address=$(ip -4 -o addr show up scope global 2>/dev/null | awk '{ sub("/.*", "", $4); print $4; exit }')
+  echo "${address:-127.0.0.1}"
+}
 case "$way" in
   http) participant_args+=(--peks 2) ;;
   http-get) participant_args+=(--peks 3) ;;
-  direct) participant_args+=(--direct "127.0.0.1:$direct_port") ;;
+  direct) participant_args+=(--direct "$(consultant_address):$direct_port") ;;
 esac
 if [ -n "$participant_sends" ]; then participant_args+=(--send-config "$participant_sends"); fi
 [ "$ask_code" -eq 1 ] && participant_args+=(--ask-code)

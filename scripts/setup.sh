@@ -13,7 +13,7 @@ packages=(
   libgsm1-dev libasound2-dev libsqlite3-dev libcpp-httplib-dev
   sox espeak-ng alsa-utils
   xvfb xauth xterm twm xdotool x11-utils
-  tinyproxy socat
+  tinyproxy socat iproute2
 )
 
 sudo_cmd=()

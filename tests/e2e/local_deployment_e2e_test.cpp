@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Way{"relay", "relay 127\\.0\\.0\\.1:[0-9]+/TCP\\(1\\)\n"},
                       Way{"http", "relay 127\\.0\\.0\\.1:[0-9]+/HTTP\\(1\\)\n"},
                       Way{"http-get", "relay 127\\.0\\.0\\.1:[0-9]+/HTTP\\(1\\)\n"},
-                      Way{"direct", "direct 127\\.0\\.0\\.1:2000/TCP\\(1\\)\n"}),
+                      Way{"direct", "direct [0-9.]+:2000/TCP\\(1\\)\n"}),
     [](const ::testing::TestParamInfo<Way>& param) {
       std::string name = param.param.name;
       std::erase(name, '-');
