@@ -133,6 +133,19 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
   }
   system_report_ = std::make_unique<sysinfo::SystemReportFeature>(
       konfig_.Get(config::IntKey::fsys), !konfig_.Get(config::TextKey::sixl).empty(), log_);
+  system_report_window_ = std::make_unique<sysinfo::SysInfoCompartmentWidget>();
+  system_report_window_->setWindowTitle(sysinfo::kDefaultReportTitle);
+  system_report_window_->setWindowFlag(Qt::Tool);
+  system_report_window_->SetRequestHandler([this] {
+    const std::optional<std::int32_t> flag = system_report_->RequestReport();
+    if (flag && send_report_request_) send_report_request_(*flag);
+  });
+  system_report_->SetChangeHandler([this] {
+    const sysinfo::SysInfoCompartmentModel& compartment = system_report_->Compartment();
+    system_report_window_->Show(compartment);
+    system_report_window_->setWindowTitle(QString::fromStdString(compartment.View().title));
+    if (compartment.Open() && !system_report_window_->isVisible()) system_report_window_->show();
+  });
   profiles::RegisterProgramOptions(options_);
   profiles_ = std::make_unique<profiles::ProfileBook>(options_, konfig_, log_);
   profile_feature_ = std::make_unique<profiles::ProfileSessionFeature>(*profiles_, log_);
@@ -193,6 +206,9 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
   auto session = std::make_unique<session::sitzung::tSitzung>(std::move(parts));
   // The session owns the screen, so the query never runs after the session went.
   screen->SetGrantQuery([s = session.get()] { return s->RemoteControlGranted(); });
+  send_report_request_ = [s = session.get(), alive = std::weak_ptr(screen)](std::int32_t flag) {
+    if (!alive.expired()) s->RequestSystemInfo(static_cast<std::uint32_t>(flag));
+  };
   return session;
 }
 
