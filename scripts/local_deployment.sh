@@ -320,6 +320,8 @@ ln "$kavalonix" "$bin/kavalonix" 2>/dev/null || cp "$kavalonix" "$bin/kavalonix"
   echo "flog:1"
   # The consultant watches the participant's screen (the program's default is to show its own).
   echo "inbs:0"
+  # The participant's system report is asked for at the start and shown when it comes.
+  echo "fsys:2"
   case "$way" in
     http) echo "peks:2" ;;
     http-get) echo "peks:3" ;;
