@@ -16,6 +16,7 @@
 
 #include "sysinfo/qt/sys_info_panels_widget.h"
 #include "sysinfo/report/sys_info_report.h"
+#include "sysinfo/report/template_caption_table.h"
 #include "sysinfo/report/template_xml_reader.h"
 
 namespace kx::sysinfo {
@@ -44,8 +45,12 @@ QString KindName(TemplateItemKind kind) {
 
 QString ItemLabel(const TemplateItem& item) {
   switch (item.kind) {
-    case TemplateItemKind::kCatalogue:
-      return Text(item.caption.empty() ? item.tag_text : item.caption);
+    case TemplateItemKind::kCatalogue: {
+      if (!item.caption.empty()) return Text(item.caption);
+      // Items without a caption ("osn", "cpn") are named by their element's display text.
+      const std::string element = item.tag_text.substr(0, item.tag_text.find(' '));
+      return Text(CaptionDisplayText("$" + element + "$"));
+    }
     case TemplateItemKind::kText:
       return KindName(item.kind) + ": " + Text(item.text);
     case TemplateItemKind::kFile:

@@ -29,6 +29,10 @@ SysInfoPanel CopyPanel(const SysInfoPanel& panel) {
 
 SysInfoCompartmentWidget::SysInfoCompartmentWidget(QWidget* parent) : QWidget(parent) {
   setFixedWidth(kCompartmentWidth);
+  // The compartment is narrow: a smaller font keeps captions and values side by side.
+  QFont small = font();
+  small.setPointSizeF(small.pointSizeF() * 0.88);
+  setFont(small);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   hint_ = new QLabel(this);

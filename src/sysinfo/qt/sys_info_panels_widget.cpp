@@ -96,8 +96,8 @@ void SysInfoPanelsWidget::AddPanel(const SysInfoPanel& panel) {
   auto* body = new QWidget(frame);
   body->setObjectName("panelBody");
   auto* grid = new QGridLayout(body);
-  grid->setContentsMargins(14, 0, 4, 4);
-  grid->setHorizontalSpacing(8);
+  grid->setContentsMargins(8, 0, 2, 4);
+  grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(1);
   grid->setColumnStretch(1, 1);
   AddItems(panel, grid, 0, body);
