@@ -1,5 +1,6 @@
 #include "session_factory.h"
 
+#include <QMenu>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -9,12 +10,17 @@
 
 #include "admin/profiles/registered_options.h"
 #include "foundation/int_text.h"
+#include "log/environment.h"
 #include "mediation/protocol/vms_prot_berater.h"
 #include "screen/capture/x11/x11_screen_source.h"
 #include "screen/control/qt/qt_arrow_display.h"
 #include "screen/control/x11/xtest_injector.h"
 #include "session/screen/session_screen.h"
 #include "session/sitzung/sitzung.h"
+#include "sysinfo/qt/report_template_editor_window.h"
+#include "sysinfo/report/linux_local_system_data.h"
+#include "sysinfo/report/sys_info_report.h"
+#include "sysinfo/report/template_xml_reader.h"
 #include "sysinfo/session/system_report_feature.h"
 #include "sysutil/local_ip.h"
 #include "sysutil/program_version.h"
@@ -140,6 +146,9 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
     const std::optional<std::int32_t> flag = system_report_->RequestReport();
     if (flag && send_report_request_) send_report_request_(*flag);
   });
+  system_report_window_->Menu().addSeparator();
+  system_report_window_->Menu().addAction("Systemdiagnose konfigurieren...",
+                                          [this] { EditReportTemplate(); });
   system_report_->SetChangeHandler([this] {
     const sysinfo::SysInfoCompartmentModel& compartment = system_report_->Compartment();
     system_report_window_->Show(compartment);
@@ -149,6 +158,23 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
   profiles::RegisterProgramOptions(options_);
   profiles_ = std::make_unique<profiles::ProfileBook>(options_, konfig_, log_);
   profile_feature_ = std::make_unique<profiles::ProfileSessionFeature>(*profiles_, log_);
+}
+
+void SessionFactory::EditReportTemplate() {
+  std::string current = konfig_.Get(config::TextKey::sixl);
+  std::optional<sysinfo::ReportTemplateEditor> editor;
+  try {
+    editor.emplace(current, std::string(sysinfo::CatalogueTemplate()));
+  } catch (const sysinfo::TemplateSyntaxError& error) {
+    if (log_) log_(std::string("SysInfo: the stored template cannot be read: ") + error.what());
+    editor.emplace("", std::string(sysinfo::CatalogueTemplate()));
+  }
+  sysinfo::ReportTemplateEditorWindow window(*editor, [this](const std::string& report_template) {
+    sysinfo::LinuxLocalSystemData data(facts_, log::ProcessEnvironment, std::nullopt);
+    return sysinfo::MakeReport(report_template, data, log_);
+  });
+  const bool accepted = window.exec() == QDialog::Accepted;
+  if (accepted) konfig_.Set(config::TextKey::sixl, editor->Result(true));
 }
 
 void SessionFactory::PrepareProfiles(mediation::tSMProt& protocol) {

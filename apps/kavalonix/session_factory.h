@@ -64,6 +64,9 @@ class SessionFactory {
   class Surface;
 
   void PrepareProfiles(mediation::tSMProt& protocol);
+  // "Systemdiagnose konfigurieren...": edits the template setting sixl, with a preview from this
+  // computer's data.
+  void EditReportTemplate();
 
   platform::Reactor& reactor_;
   const platform::Clock& clock_;
