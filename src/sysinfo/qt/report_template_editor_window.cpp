@@ -1,5 +1,7 @@
 #include "sysinfo/qt/report_template_editor_window.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -65,6 +67,55 @@ void Mark(QTreeWidgetItem* row, std::size_t section, int item) {
   row->setData(0, kItemRole, item);
 }
 
+std::size_t SectionOf(const QTreeWidgetItem& row) {
+  return static_cast<std::size_t>(row.data(0, kSectionRole).toULongLong());
+}
+// The item's index, -1 on a section's row.
+int ItemOf(const QTreeWidgetItem& row) { return row.data(0, kItemRole).toInt(); }
+
+// The template's tree: it takes drags from the catalogue and from itself and hands them to the
+// window, which changes the model and refills the tree.
+class TemplateDropTree : public QTreeWidget {
+ public:
+  using DropHandler = std::function<void(const QTreeWidgetItem& dragged, bool from_catalogue,
+                                         const QTreeWidgetItem* target,
+                                         ReportTemplateEditorWindow::DropPlace place)>;
+  TemplateDropTree(QTreeWidget* catalogue, DropHandler on_drop, QWidget* parent)
+      : QTreeWidget(parent), catalogue_(catalogue), on_drop_(std::move(on_drop)) {
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setAutoExpandDelay(500);  // a collapsed section opens while a drag rests on it
+  }
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (Source(event)) QTreeWidget::dragEnterEvent(event);
+  }
+  void dropEvent(QDropEvent* event) override {
+    QTreeWidget* source = Source(event);
+    const QTreeWidgetItem* dragged = source ? source->currentItem() : nullptr;
+    if (!dragged) return;
+    const QTreeWidgetItem* target = itemAt(event->position().toPoint());
+    using Place = ReportTemplateEditorWindow::DropPlace;
+    Place place = Place::kOn;
+    if (dropIndicatorPosition() == AboveItem) place = Place::kAbove;
+    if (dropIndicatorPosition() == BelowItem) place = Place::kBelow;
+    if (dropIndicatorPosition() == OnViewport) target = nullptr;
+    event->setDropAction(Qt::CopyAction);  // the tree is refilled from the model
+    event->accept();
+    on_drop_(*dragged, source == catalogue_, target, place);
+  }
+
+ private:
+  QTreeWidget* Source(QDropEvent* event) const {
+    auto* source = qobject_cast<QTreeWidget*>(event->source());
+    return source == catalogue_ || source == this ? source : nullptr;
+  }
+
+  QTreeWidget* catalogue_;
+  DropHandler on_drop_;
+};
+
 }  // namespace
 
 ReportTemplateEditorWindow::ReportTemplateEditorWindow(ReportTemplateEditor& editor,
@@ -88,7 +139,12 @@ ReportTemplateEditorWindow::ReportTemplateEditorWindow(ReportTemplateEditor& edi
   auto* trees = new QHBoxLayout;
   catalogue_ = new QTreeWidget(this);
   catalogue_->setHeaderLabel("Katalog");
-  tree_ = new QTreeWidget(this);
+  catalogue_->setDragDropMode(QAbstractItemView::DragOnly);
+  tree_ = new TemplateDropTree(
+      catalogue_,
+      [this](const QTreeWidgetItem& dragged, bool from_catalogue, const QTreeWidgetItem* target,
+             DropPlace place) { Drop(dragged, from_catalogue, target, place); },
+      this);
   tree_->setHeaderLabel("Vorlage");
   trees->addWidget(catalogue_, 2);
   trees->addWidget(tree_, 3);
@@ -302,6 +358,45 @@ void ReportTemplateEditorWindow::InsertFromCatalogue(QTreeWidgetItem* entry) {
     Select(at->section, added);
   }
   Edited();
+}
+
+void ReportTemplateEditorWindow::Drop(const QTreeWidgetItem& dragged, bool from_catalogue,
+                                      const QTreeWidgetItem* target, DropPlace place) {
+  ReportTemplateModel& model = editor_.Model();
+  const std::size_t from = SectionOf(dragged);
+  const int from_item = ItemOf(dragged);
+  std::size_t section = model.Sections().size();
+  std::optional<std::size_t> item;
+  if (from_item < 0) {
+    // A section goes between sections: before the target's section when dropped above it.
+    if (target) {
+      section = SectionOf(*target) + (ItemOf(*target) < 0 && place == DropPlace::kAbove ? 0 : 1);
+    }
+    if (from_catalogue) {
+      section = model.InsertSection(TemplateCatalogue()[from], section);
+    } else {
+      if (from < section) --section;  // the position once the section left its place
+      model.MoveSection(from, section);
+    }
+  } else {
+    // An item goes into the target's section: appended when dropped on the section's title.
+    if (!target) return;
+    section = SectionOf(*target);
+    const int at = ItemOf(*target);
+    std::size_t position = model.Sections()[section].items.size();
+    if (at >= 0) position = static_cast<std::size_t>(at) + (place == DropPlace::kAbove ? 0 : 1);
+    if (from_catalogue) {
+      position = model.InsertItem(
+          TemplateCatalogue()[from].items[static_cast<std::size_t>(from_item)], section, position);
+    } else {
+      const auto moved = static_cast<std::size_t>(from_item);
+      if (from == section && moved < position) --position;
+      model.MoveItem(from, moved, section, position);
+    }
+    item = position;
+  }
+  Refresh();
+  Select(section, item);
 }
 
 void ReportTemplateEditorWindow::RemoveCurrent() {

@@ -2,8 +2,9 @@
 // "Systemdiagnose konfigurieren": the catalogue on the left, the template being edited on the
 // right, the fields of the current item below it, the "&Aktionen" menu and the preview of the
 // report the template yields on this computer. It drives a ReportTemplateEditor; run it with
-// exec() and take Result(accepted) afterwards. A double click on a catalogue entry inserts it
-// into the current section.
+// exec() and take Result(accepted) afterwards. Catalogue entries are dragged into the template
+// (or inserted into the current section by a double click); the template's sections and items
+// are moved by dragging them.
 
 #include <QDialog>
 #include <functional>
@@ -37,6 +38,12 @@ class ReportTemplateEditorWindow : public QDialog {
   QTreeWidget& TemplateTree() { return *tree_; }
   // Selects a section, or an item of it.
   void Select(std::size_t section, std::optional<std::size_t> item = std::nullopt);
+
+  // Where a drag ends: a row of the catalogue or of the template (a section's or an item's),
+  // dropped above or below a row of the template, on it, or (target null) below the last one.
+  enum class DropPlace { kAbove, kOn, kBelow };
+  void Drop(const QTreeWidgetItem& dragged, bool from_catalogue, const QTreeWidgetItem* target,
+            DropPlace place);
 
  protected:
   void done(int result) override;

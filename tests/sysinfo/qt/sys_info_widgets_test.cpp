@@ -33,12 +33,6 @@ constexpr const char* kReport =
     "<etr cap=\"$cap_na_ip$\" val=\"192.0.2.7\" />\r\n"
     "</node>\r\n</node>\r\n</syi>\r\n";
 
-std::vector<QString> LabelTexts(const QWidget& widget) {
-  std::vector<QString> texts;
-  for (const QLabel* label : widget.findChildren<QLabel*>()) texts.push_back(label->text());
-  return texts;
-}
-
 bool Shows(const QWidget& widget, const QString& text) {
   for (const QLabel* label : widget.findChildren<QLabel*>()) {
     if (label->text() == text && label->isVisibleTo(&widget)) return true;
@@ -69,7 +63,9 @@ TEST_F(SysInfoCompartmentWidgetTest, ShowsTheReportsValuesAsPlainTextInCollapsib
   EXPECT_TRUE(Shows(widget_, "Debian GNU/Linux 12"));
   EXPECT_TRUE(Shows(widget_, "<b>host</b>"));  // the peer's markup stays text
   for (const QLabel* label : widget_.findChildren<QLabel*>()) {
-    if (label->text() == "<b>host</b>") EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    if (label->text() == "<b>host</b>") {
+      EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
   }
   const auto headers = widget_.findChildren<QToolButton*>("panelHeader");
   ASSERT_EQ(headers.size(), 2);
@@ -145,6 +141,50 @@ TEST(ReportTemplateEditorWindow, ActionsEditTheTemplateAndThePreviewShowsWhatItY
   EXPECT_NE(previewed.find("<etr val=\"Bitte &amp; &quot;danke&quot;\" />"), std::string::npos)
       << previewed;
   EXPECT_TRUE(Shows(window, "Debian GNU/Linux 12"));
+}
+
+TEST(ReportTemplateEditorWindow, DragsFromTheCatalogueAndWithinTheTemplateLandWhereDropped) {
+  kx::test::OffscreenApp();
+  ReportTemplateEditor editor("", "");
+  ReportTemplateEditorWindow window(editor, [](const std::string&) { return std::string(); });
+  QTreeWidget* catalogue = window.findChildren<QTreeWidget*>().front();
+  QTreeWidget& tree = window.TemplateTree();
+  using Place = ReportTemplateEditorWindow::DropPlace;
+  const auto captions = [&editor] {
+    std::vector<std::string> sections;
+    for (const TemplateSection& section : editor.Model().Sections()) {
+      sections.push_back(section.caption);
+    }
+    return sections;
+  };
+
+  // Two catalogue sections below the last one, then the second moved above the first.
+  window.Drop(*catalogue->topLevelItem(0), true, nullptr, Place::kBelow);
+  window.Drop(*catalogue->topLevelItem(1), true, nullptr, Place::kBelow);
+  const std::string first = TemplateCatalogue()[0].caption;
+  const std::string second = TemplateCatalogue()[1].caption;
+  EXPECT_EQ(captions(), (std::vector<std::string>{first, second}));
+  window.Drop(*tree.topLevelItem(1), false, tree.topLevelItem(0), Place::kAbove);
+  EXPECT_EQ(captions(), (std::vector<std::string>{second, first}));
+  // ... and back below it.
+  window.Drop(*tree.topLevelItem(0), false, tree.topLevelItem(1), Place::kBelow);
+  EXPECT_EQ(captions(), (std::vector<std::string>{first, second}));
+
+  // A catalogue item dropped on a section's title is appended to it; the first item of a
+  // section dragged below its last goes to the end.
+  const std::vector<TemplateItem>& items = editor.Model().Sections()[1].items;
+  const std::size_t count = items.size();
+  ASSERT_GE(count, 2u);
+  window.Drop(*catalogue->topLevelItem(0)->child(0), true, tree.topLevelItem(1), Place::kOn);
+  ASSERT_EQ(items.size(), count + 1);
+  EXPECT_EQ(items.back().tag_text, TemplateCatalogue()[0].items[0].tag_text);
+  const std::string moved = items.front().tag_text;
+  window.Drop(*tree.topLevelItem(1)->child(0), false,
+              tree.topLevelItem(1)->child(static_cast<int>(count)), Place::kBelow);
+  ASSERT_EQ(items.size(), count + 1);
+  EXPECT_EQ(items.back().tag_text, moved);
+  EXPECT_EQ(tree.currentItem(), tree.topLevelItem(1)->child(static_cast<int>(count)));
+  EXPECT_TRUE(editor.Model().Changed());
 }
 
 }  // namespace
