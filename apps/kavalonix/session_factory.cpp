@@ -142,6 +142,8 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
   system_report_window_ = std::make_unique<sysinfo::SysInfoCompartmentWidget>();
   system_report_window_->setWindowTitle(sysinfo::kDefaultReportTitle);
   system_report_window_->setWindowFlag(Qt::Tool);
+  // A report arrives while the consultant works in the viewer: the window must not take the keys.
+  system_report_window_->setAttribute(Qt::WA_ShowWithoutActivating);
   system_report_window_->SetRequestHandler([this] {
     const std::optional<std::int32_t> flag = system_report_->RequestReport();
     if (flag && send_report_request_) send_report_request_(*flag);
