@@ -352,6 +352,8 @@ ln "$kavalonix" "$bin/kavalonix" 2>/dev/null || cp "$kavalonix" "$bin/kavalonix"
   echo "inbs:0"
   # Files the participant offers are taken without the confirmation dialog.
   echo "ftnk:0"
+  # The participant's system report is asked for at the start and shown when it comes.
+  echo "fsys:2"
   case "$way" in
     http) echo "peks:2" ;;
     http-get) echo "peks:3" ;;

@@ -1,5 +1,6 @@
 #include "session_factory.h"
 
+#include <QMenu>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "admin/profiles/registered_options.h"
 #include "foundation/int_text.h"
+#include "log/environment.h"
 #include "media/voice/alsa_pcm.h"
 #include "media/voice/wav_file_pcm.h"
 #include "mediation/protocol/vms_prot_berater.h"
@@ -17,6 +19,10 @@
 #include "screen/control/x11/xtest_injector.h"
 #include "session/screen/session_screen.h"
 #include "session/sitzung/sitzung.h"
+#include "sysinfo/qt/report_template_editor_window.h"
+#include "sysinfo/report/linux_local_system_data.h"
+#include "sysinfo/report/sys_info_report.h"
+#include "sysinfo/report/template_xml_reader.h"
 #include "sysinfo/session/system_report_feature.h"
 #include "sysutil/local_ip.h"
 #include "sysutil/program_version.h"
@@ -176,6 +182,24 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
   }
   system_report_ = std::make_unique<sysinfo::SystemReportFeature>(
       konfig_.Get(config::IntKey::fsys), !konfig_.Get(config::TextKey::sixl).empty(), log_);
+  system_report_window_ = std::make_unique<sysinfo::SysInfoCompartmentWidget>();
+  system_report_window_->setWindowTitle(sysinfo::kDefaultReportTitle);
+  system_report_window_->setWindowFlag(Qt::Tool);
+  // A report arrives while the consultant works in the viewer: the window must not take the keys.
+  system_report_window_->setAttribute(Qt::WA_ShowWithoutActivating);
+  system_report_window_->SetRequestHandler([this] {
+    const std::optional<std::int32_t> flag = system_report_->RequestReport();
+    if (flag && send_report_request_) send_report_request_(*flag);
+  });
+  system_report_window_->Menu().addSeparator();
+  system_report_window_->Menu().addAction("Systemdiagnose konfigurieren...",
+                                          [this] { EditReportTemplate(); });
+  system_report_->SetChangeHandler([this] {
+    const sysinfo::SysInfoCompartmentModel& compartment = system_report_->Compartment();
+    system_report_window_->Show(compartment);
+    system_report_window_->setWindowTitle(QString::fromStdString(compartment.View().title));
+    if (compartment.Open() && !system_report_window_->isVisible()) system_report_window_->show();
+  });
   profiles::RegisterProgramOptions(options_);
   profiles_ = std::make_unique<profiles::ProfileBook>(options_, konfig_, log_);
   profile_feature_ = std::make_unique<profiles::ProfileSessionFeature>(*profiles_, log_);
@@ -199,6 +223,23 @@ SessionFactory::SessionFactory(platform::Reactor& reactor, const platform::Clock
   files_ = std::make_unique<collab::files::FilesFeature>(std::move(files));
   if (konfig_.Get(config::IntKey::fcsb) > 0)
     chat_ = std::make_unique<collab::chat::ChatFeature>(log_);
+}
+
+void SessionFactory::EditReportTemplate() {
+  std::string current = konfig_.Get(config::TextKey::sixl);
+  std::optional<sysinfo::ReportTemplateEditor> editor;
+  try {
+    editor.emplace(current, std::string(sysinfo::CatalogueTemplate()));
+  } catch (const sysinfo::TemplateSyntaxError& error) {
+    if (log_) log_(std::string("SysInfo: the stored template cannot be read: ") + error.what());
+    editor.emplace("", std::string(sysinfo::CatalogueTemplate()));
+  }
+  sysinfo::ReportTemplateEditorWindow window(*editor, [this](const std::string& report_template) {
+    sysinfo::LinuxLocalSystemData data(facts_, log::ProcessEnvironment, std::nullopt);
+    return sysinfo::MakeReport(report_template, data, log_);
+  });
+  const bool accepted = window.exec() == QDialog::Accepted;
+  if (accepted) konfig_.Set(config::TextKey::sixl, editor->Result(true));
 }
 
 void SessionFactory::PrepareProfiles(mediation::tSMProt& protocol) {
@@ -265,6 +306,9 @@ std::unique_ptr<session::sitzung::RunningSession> SessionFactory::Create(
   auto session = std::make_unique<session::sitzung::tSitzung>(std::move(parts));
   // The session owns the screen, so the query never runs after the session went.
   screen->SetGrantQuery([s = session.get()] { return s->RemoteControlGranted(); });
+  send_report_request_ = [s = session.get(), alive = std::weak_ptr(screen)](std::int32_t flag) {
+    if (!alive.expired()) s->RequestSystemInfo(static_cast<std::uint32_t>(flag));
+  };
   return session;
 }
 

@@ -35,6 +35,7 @@
 #include "platform/x11_input/x11_hot_keys.h"
 #include "session/sitzung/running_session.h"
 #include "startup/main_form_handle.h"
+#include "sysinfo/qt/sys_info_compartment_widget.h"
 #include "sysinfo/session/system_report_feature.h"
 #include "sysutil/system_facts.h"
 #include "ui/dialogs/remote_allowed_dialog.h"
@@ -72,6 +73,9 @@ class SessionFactory {
   class Surface;
 
   void PrepareProfiles(mediation::tSMProt& protocol);
+  // "Systemdiagnose konfigurieren...": edits the template setting sixl, with a preview from this
+  // computer's data.
+  void EditReportTemplate();
 
   platform::Reactor& reactor_;
   const platform::Clock& clock_;
@@ -90,8 +94,12 @@ class SessionFactory {
   std::optional<startup::MainFormHandle> handle_;  // where hot-key presses go
   std::unique_ptr<Surface> surface_;
   ui::RemoteAllowedQuestion permission_question_;
-  // The participant's system report; its compartment has no window yet.
+  // The participant's system report, shown in a window of its own until the status window has
+  // compartments. A request goes to the running session while its screen is alive (the session
+  // owns the screen, so an expired screen means the session is gone).
   std::unique_ptr<sysinfo::SystemReportFeature> system_report_;
+  std::unique_ptr<sysinfo::SysInfoCompartmentWidget> system_report_window_;
+  std::function<void(std::int32_t flag)> send_report_request_;
   // The live options and profiles of the program run; the feature carries them to the peer.
   profiles::OptionRegistry options_;
   std::unique_ptr<profiles::ProfileBook> profiles_;

@@ -3,11 +3,13 @@
 // connected. Each run is stopped with SIGTERM and must leave no process and no temporary folder.
 
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
 #include <QColor>
 #include <QImage>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <regex>
@@ -65,6 +67,33 @@ bool HeardSpeech(const std::filesystem::path& file) {
   double energy = 0;
   for (std::int16_t s : *samples) energy += double(s) * s;
   return std::sqrt(energy / static_cast<double>(samples->size())) > 300;
+}
+
+// The consultant log's line of the report's operating-system panel, "" until it came.
+std::string OperatingSystemPanelLine(const std::string& log) {
+  std::smatch line;
+  if (std::regex_search(log, line, std::regex("SysInfo:[ \t]*Betriebssystem:[^\n]*"))) {
+    return line[0];
+  }
+  return "";
+}
+
+// What this machine says of itself, as the participant's report words it: the kernel's major
+// number and its minor number in two digits ("6.01."), and the system's pretty name.
+std::string KernelMajorMinor() {
+  utsname name{};
+  if (uname(&name) != 0) return "";
+  int major = 0;
+  int minor = 0;
+  if (std::sscanf(name.release, "%d.%d", &major, &minor) != 2) return "";
+  return std::to_string(major) + "." + (minor < 10 ? "0" : "") + std::to_string(minor) + ".";
+}
+
+std::string OsPrettyName() {
+  std::smatch match;
+  const std::string text = ReadWholeFile("/etc/os-release");
+  if (!std::regex_search(text, match, std::regex("(^|\n)PRETTY_NAME=\"?([^\"\n]*)"))) return "";
+  return match[2];
 }
 
 // What every run must show once it reports ready, and after it has been stopped.
@@ -149,6 +178,18 @@ TEST_P(LocalDeploymentWay, TheConsultantSignsInAndTheSessionConnects) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   EXPECT_TRUE(Contains(run.ConsultantLog(), "Chat: line received from Teilnehmer"));
+
+  // fsys asks the participant for its system report at the start: the consultant reads the
+  // participant's own system in it.
+  std::string os_line;
+  EXPECT_TRUE(Eventually(
+      [&run, &os_line] {
+        return !(os_line = OperatingSystemPanelLine(run.ConsultantLog())).empty();
+      },
+      seconds(30)))
+      << run.ConsultantLog();
+  EXPECT_NE(os_line.find(KernelMajorMinor()), std::string::npos) << os_line;
+  EXPECT_NE(os_line.find(OsPrettyName()), std::string::npos) << os_line;
 
   ExpectCleanStop(run);
   // The consultant ended the session at the service when it was stopped.

@@ -33,7 +33,25 @@ TEST(SystemReportFeature, TurnsTheReportRecordIntoPanels) {
   ASSERT_EQ(compartment.View().panels.size(), 1u);
   ASSERT_EQ(compartment.View().panels[0].items.size(), 1u);
   EXPECT_EQ(compartment.View().panels[0].items[0].entry.value, "6.1.0");
-  EXPECT_TRUE(f.log.empty());
+  // No problem logged: only what arrived, one line per panel.
+  EXPECT_EQ(f.log, (std::vector<std::string>{"SysInfo: report received, 1 panels",
+                                             "SysInfo:<tab>Speicher: Kernel: 6.1.0;"}));
+}
+
+TEST(SystemReportFeature, TellsOfEveryChangeAndKeepsThePeersTextToItsLogLine) {
+  FeatureUnderTest f;
+  int changes = 0;
+  f.feature.SetChangeHandler([&changes] { ++changes; });
+  EXPECT_EQ(f.feature.RequestReport(), 0);
+  EXPECT_EQ(changes, 1);
+  // A value with line breaks and a long one: one log line per panel, cut, no line of its own.
+  f.Receive("<syi><node cap=\"x\"><etr cap=\"a\" val=\"1\nLogin: +OK\" /><etr cap=\"b\" val=\"" +
+            std::string(500, 'v') + "\" /></node></syi>");
+  EXPECT_EQ(changes, 2);
+  ASSERT_EQ(f.log.size(), 2u);
+  EXPECT_EQ(f.log[1].size(), kMaxReportLogLine);
+  EXPECT_EQ(f.log[1].find_first_of("\r\n"), std::string::npos);
+  EXPECT_EQ(f.feature.RequestReport(), std::nullopt);  // the report is here
 }
 
 TEST(SystemReportFeature, ANewSessionStartsWithoutTheLastSessionsReport) {
@@ -55,6 +73,7 @@ TEST(SystemReportFeature, DeclinedOversizedAndBrokenReports) {
     f.Receive("");
     EXPECT_FALSE(f.feature.Compartment().ReportReceived());
     EXPECT_EQ(f.feature.Compartment().Hint(), std::string(kReportDeclinedHint));
+    EXPECT_EQ(f.log, std::vector<std::string>{"SysInfo: the participant declined the report"});
   }
   {
     FeatureUnderTest f;  // one byte more than a record may carry is not read at all

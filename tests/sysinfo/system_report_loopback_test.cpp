@@ -28,8 +28,8 @@ std::string KernelReleaseText() {
   int major = 0, minor = 0, patch = 0, used = 0;
   if (std::sscanf(names.release, "%d.%d.%d%n", &major, &minor, &patch, &used) != 3) return "";
   std::string suffix = names.release + used;
-  while (!suffix.empty() && (suffix[0] == '-' || suffix[0] == '.' || suffix[0] == '_' ||
-                             suffix[0] == '+'))
+  while (!suffix.empty() &&
+         (suffix[0] == '-' || suffix[0] == '.' || suffix[0] == '_' || suffix[0] == '+'))
     suffix.erase(0, 1);
   char text[64];
   std::snprintf(text, sizeof text, "%d.%02d.%d ", major, minor, patch & 0xFFFF);
@@ -100,10 +100,16 @@ TEST_F(SystemReportLoopback, TheConsultantGetsPanelsOfTheParticipantsComputer) {
   Connect();
   ASSERT_TRUE(Run([this] { return feature_.Compartment().ReportReceived(); }));
   EXPECT_EQ(flags_, std::vector<std::int32_t>{1});
-  EXPECT_TRUE(log_.empty()) << log_.front();
 
   const SysInfoView& view = feature_.Compartment().View();
   ASSERT_FALSE(view.panels.empty());
+  // No problem logged: only the report's own lines, a summary and one per panel.
+  ASSERT_EQ(log_.size(), 1 + view.panels.size()) << log_.back();
+  EXPECT_EQ(log_[0], "SysInfo: report received, " + std::to_string(view.panels.size()) + " panels");
+  for (std::size_t i = 0; i < view.panels.size(); ++i) {
+    EXPECT_EQ(log_[i + 1].rfind("SysInfo:<tab>" + view.panels[i].caption + ":", 0), 0u)
+        << log_[i + 1];
+  }
   const SysInfoPanel& system = view.panels[0];
   EXPECT_EQ(system.caption, "Betriebssystem");
   const SysInfoEntry* version = FindEntry(system, "Version");

@@ -1,7 +1,8 @@
 // kx-ui-gallery <output.png>: renders every skinned control, a framed dialog with an HTML label,
 // the program's message dialog and security code entry, the chat compartment, the sheet's glyph
-// font and colours and the images composed from them into one picture, on the built-in sheet.
-// Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen); docs/uikit.md gives the command.
+// font and colours and the images composed from them, and the system report's windows into one
+// picture, on the built-in sheet. Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen);
+// docs/uikit.md gives the command.
 
 #include <QApplication>
 #include <QLabel>
@@ -18,6 +19,9 @@
 #include "ui/dialogs/kx_dialog.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/dialogs/security_code_dialog.h"
+#include "sysinfo/qt/report_template_editor_window.h"
+#include "sysinfo/qt/sys_info_compartment_widget.h"
+#include "sysinfo/report/sys_info_report.h"
 #include "ui/skin/desktop_link_opener.h"
 #include "ui/skin/kachel_form_frame.h"
 #include "ui/skin/kachel_grafik_button.h"
@@ -84,16 +88,51 @@ class ImageRow : public QWidget {
   int gap_;
 };
 
+// A participant's report as it arrives, and the template that asks for it.
+constexpr char kReport[] =
+    "<syi cap=\"$cap_pnl$\">\r\n"
+    "<node cap=\"$cap_sys$\" exp=\"true\">\r\n"
+    "<etr cap=\"$cap_osn$\" val=\"Debian GNU/Linux 12 (bookworm)\" />\r\n"
+    "<etr cap=\"$cap_osv$\" val=\"6.01.0 -28-amd64\" />\r\n"
+    "<etr cap=\"$cap_syn$\" val=\"WERKSTATT-07\" />\r\n"
+    "<etr cap=\"$cap_usn$\" val=\"mbauer\" />\r\n"
+    "<etr cap=\"$cap_tzn$\" val=\"Europe/Berlin\" />\r\n"
+    "</node>\r\n"
+    "<node cap=\"$cap_proc$\" exp=\"true\">\r\n"
+    "<etr cap=\"$cap_cpn$\" val=\"Intel(R) Core(TM) i5-8250U\" />\r\n"
+    "<etr cap=\"$cap_prc$\" val=\"x86_64, 8 Kerne\" />\r\n"
+    "</node>\r\n"
+    "<node cap=\"$cap_mem$\">\r\n<etr cap=\"$cap_mph$\" val=\"\" />\r\n</node>\r\n"
+    "<node cap=\"$cap_nwk$\" exp=\"true\">\r\n<node cap=\"eth0\">\r\n"
+    "<etr cap=\"$cap_na_ip$\" val=\"192.168.10.23\" />\r\n"
+    "<etr cap=\"$cap_na_gtw$\" val=\"192.168.10.1\" />\r\n"
+    "</node>\r\n</node>\r\n"
+    "<node cap=\"$cap_bios$\">\r\n<etr cap=\"$cap_bvr$\" val=\"1.14.0\" />\r\n</node>\r\n"
+    "</syi>\r\n";
+
+constexpr char kTemplate[] =
+    "<sitmp>\r\n"
+    "\t<node cap=\"$cap_sys$\" exp=\"true\">\r\n\t\t<osn cap=\"\" />\r\n"
+    "\t\t<osv cap=\"\" />\r\n\t\t<syn cap=\"$cap_syn$\" />\r\n\t</node>\r\n"
+    "\t<node cap=\"$cap_nwk$\" exp=\"true\">\r\n\t\t<nwa>\r\n"
+    "\t\t<na_ip cap=\"$cap_na_ip$\" />\r\n\t\t<na_gtw cap=\"$cap_na_gtw$\" />\r\n"
+    "\t\t</nwa>\r\n\t</node>\r\n"
+    "\t<node cap=\"Kasse\" exp=\"true\">\r\n"
+    "\t\t<fi cap=\"Kassenprogramm\" path=\"/opt/kasse/bin/kasse\"></fi>\r\n"
+    "\t\t<etr val=\"Bitte Filiale angeben\" />\r\n\t</node>\r\n"
+    "</sitmp>\r\n";
+
 class Gallery {
  public:
   explicit Gallery(ui::SkinImages& images)
       : images_(images),
         canvas_(
             images, [] { return 0.5; }, nullptr) {
-    canvas_.resize(1150, 640);
+    canvas_.resize(1150, 1000);
     Header();
     Dialog();
     Chat();
+    SystemReport(650);
     int y = 44;
     y = Buttons(y);
     y = CheckBoxes(y);
@@ -388,9 +427,32 @@ class Gallery {
     return picture;
   }
 
+  // The "Systemdiagnose" compartment with a report, beside the template editor.
+  void SystemReport(int y) {
+    Caption("Systemdiagnose", 20, y);
+    y += 20;
+    report_.SessionStarted();
+    report_.ReceiveSysInfo(kReport);
+    auto* compartment = new sysinfo::SysInfoCompartmentWidget(&canvas_);
+    compartment->setAutoFillBackground(true);
+    compartment->move(20, y);
+    compartment->Show(report_);
+    compartment->setFixedHeight(canvas_.height() - y - 12);
+
+    Caption("Systemdiagnose konfigurieren", 280, y - 20);
+    auto* editor = new sysinfo::ReportTemplateEditorWindow(
+        editor_, [](const std::string&) { return std::string(kReport); }, &canvas_);
+    editor->setWindowFlags(Qt::Widget);
+    editor->setAutoFillBackground(true);
+    editor->setGeometry(280, y, canvas_.width() - 280 - 20, canvas_.height() - y - 12);
+    editor->Select(2, 0);
+  }
+
   ui::SkinImages& images_;
   kx::collab::chat::ChatModel chat_model_;  // outlives the widget on the canvas
   ui::MetalPanel canvas_;
+  sysinfo::SysInfoCompartmentModel report_{2, true, nullptr};
+  sysinfo::ReportTemplateEditor editor_{kTemplate, kTemplate};
   uikit::CheckBoxGroup group_;
   ui::DesktopLinkOpener opener_;
 };

@@ -178,10 +178,14 @@ void WriteItem(const TemplateItem& item, bool in_network_section, std::vector<st
 
 const char* ToString(TemplateItemKind kind) {
   switch (kind) {
-    case TemplateItemKind::kCatalogue: return "catalogue";
-    case TemplateItemKind::kFile: return "Datei-Information";
-    case TemplateItemKind::kRegistry: return "Registry-Information";
-    case TemplateItemKind::kText: return "Ihr Text";
+    case TemplateItemKind::kCatalogue:
+      return "catalogue";
+    case TemplateItemKind::kFile:
+      return "Datei-Information";
+    case TemplateItemKind::kRegistry:
+      return "Registry-Information";
+    case TemplateItemKind::kText:
+      return "Ihr Text";
   }
   return "unknown";
 }
@@ -335,5 +339,7 @@ const std::vector<TemplateSection>& TemplateCatalogue() {
   }();
   return catalogue;
 }
+
+std::string_view CatalogueTemplate() { return kCatalogueText; }
 
 }  // namespace kx::sysinfo

@@ -5,8 +5,8 @@
 // item. docs/system-report.md shows the written form.
 //
 // Reading keeps what it needs to write an unchanged template back byte for byte: the tag texts
-// as written, and each section's caption as read (which of several keys it used). Field texts are decoded when read and
-// escaped when written, so any text the user types survives the round trip.
+// as written, and each section's caption as read (which of several keys it used). Field texts are
+// decoded when read and escaped when written, so any text the user types survives the round trip.
 // Plain model, no window; one thread.
 
 #include <cstddef>
@@ -91,5 +91,8 @@ class ReportTemplateModel {
 
 // The sections and items the editor offers for dragging, read from the built-in catalogue.
 const std::vector<TemplateSection>& TemplateCatalogue();
+// The built-in catalogue as a template: it asks for everything a report can hold, and is the
+// editor's default where the program has no template of its own.
+std::string_view CatalogueTemplate();
 
 }  // namespace kx::sysinfo
