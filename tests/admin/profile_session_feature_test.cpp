@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "admin/profiles/registered_options.h"
@@ -18,6 +19,7 @@ class CollectedAnswer final : public session::connection::CycleAppender {
   void AppendRecord(MsgKind kind, std::span<const std::uint8_t> data) override {
     if (kind == MsgKind::kConfiguration) texts.push_back(session::connection::BytesText(data));
   }
+  void RecordOwnText(MsgKind, std::string_view) override {}
   std::size_t AnswerSize() const override { return 0; }
   std::vector<std::string> texts;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "media/voice/testing/fake_pcm_devices.h"
@@ -20,6 +21,7 @@ class CollectingAppender final : public session::connection::CycleAppender {
   void AppendRecord(MsgKind kind, std::span<const std::uint8_t> data) override {
     records.emplace_back(kind, std::vector<std::uint8_t>(data.begin(), data.end()));
   }
+  void RecordOwnText(MsgKind, std::string_view) override {}
   std::size_t AnswerSize() const override { return 0; }
   std::size_t Count(MsgKind kind) const {
     return static_cast<std::size_t>(std::count_if(

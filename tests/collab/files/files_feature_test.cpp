@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace kx::collab::files {
 namespace {
 
@@ -12,6 +14,7 @@ class CapturedRecords final : public session::connection::CycleAppender {
   void AppendRecord(MsgKind kind, std::span<const std::uint8_t> data) override {
     records.emplace_back(kind, std::string(data.begin(), data.end()));
   }
+  void RecordOwnText(MsgKind, std::string_view) override {}
   std::size_t AnswerSize() const override { return 0; }
   std::vector<std::pair<MsgKind, std::string>> records;
 };

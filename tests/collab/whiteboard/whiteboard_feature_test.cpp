@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kx::collab::whiteboard {
@@ -16,6 +17,7 @@ class CollectingAppender final : public session::connection::CycleAppender {
     EXPECT_EQ(kind, session::connection::MsgKind::kWhiteboardPointer);
     records.push_back(*DecodeWhiteboardPointer(data));
   }
+  void RecordOwnText(session::connection::MsgKind, std::string_view) override {}
   std::size_t AnswerSize() const override { return 0; }
   std::vector<WhiteboardPointer> records;
 };
