@@ -108,3 +108,29 @@ TEST(MediationHttpService, AnswersAProbeWhileMoreSlowClientsThanWorkersTrickleTh
 
 }  // namespace
 }  // namespace kx::mediation_server
+
+namespace kx::mediation_server {
+namespace {
+
+// A second service on a port already served is refused with the reason, instead of sharing
+// the port's connections with the first.
+TEST(MediationHttpService, ASecondServiceCannotTakeAPortInUse) {
+  platform::SystemRandom random;
+  kx::testing::FakeClock clock;
+  mediation::RpcCrypto crypto(random);
+  RpcSessionTable sessions(clock, random, {});
+  RpcServer rpc(test::SharedDeployment().server, crypto, sessions, nullptr);
+  MediationHttpService first(rpc);
+  const int port = first.Bind("127.0.0.1", 0);
+  MediationHttpService second(rpc);
+  try {
+    second.Bind("127.0.0.1", port);
+    FAIL() << "bound twice";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cannot listen on 127.0.0.1:" + std::to_string(port) + ": Address already in use");
+  }
+}
+
+}  // namespace
+}  // namespace kx::mediation_server
