@@ -92,7 +92,8 @@ struct CallerOptions {
 
 class RelayEndToEnd : public net::test::NetFixture {
  protected:
-  RelayEndToEnd() {
+  explicit RelayEndToEnd(RelayWorld::Settings settings = RelayWorld::Settings::kOptions)
+      : world_(KX_MEDIATION_PROGRAM, KX_RELAY_PROGRAM, settings) {
     http_.LoadWinInet("");
     session_ = world_.PrepareSession();
     tickets_.Add(session_.ticket);
@@ -170,7 +171,7 @@ class RelayEndToEnd : public net::test::NetFixture {
     return {"127.0.0.1", 1, tProtokoll::HTTP, port};
   }
 
-  RelayWorld world_{KX_MEDIATION_PROGRAM, KX_RELAY_PROGRAM};
+  RelayWorld world_;
   PreparedSession session_;
   platform::PrivateTempDir dir_;
   platform::SystemClock http_clock_;
@@ -188,6 +189,17 @@ TEST_F(RelayEndToEnd, TcpFrames) {
   StartCaller(RelayTcp(), {.peks = 1});
   RunAndExpectByteExact();
   EXPECT_TRUE(HasEvent(3));
+}
+
+// Both servers started with nothing but their configuration files carry a session.
+class RelayFromConfigurationFiles : public RelayEndToEnd {
+ protected:
+  RelayFromConfigurationFiles() : RelayEndToEnd(RelayWorld::Settings::kConfigurationFiles) {}
+};
+
+TEST_F(RelayFromConfigurationFiles, TcpFrames) {
+  StartCaller(RelayTcp(), {.peks = 1});
+  RunAndExpectByteExact();
 }
 
 // The mediation service dies once the session is registered: the relay carries the session

@@ -25,8 +25,13 @@ struct PreparedSession {
 
 class RelayWorld {
  public:
+  // How the programs are told their settings: by options, or by a configuration file each
+  // that they are given with --config alone.
+  enum class Settings { kOptions, kConfigurationFiles };
+
   // Starts both programs; throws std::runtime_error when one does not report ready.
-  RelayWorld(std::string mediation_program, std::string relay_program);
+  RelayWorld(std::string mediation_program, std::string relay_program,
+             Settings settings = Settings::kOptions);
 
   // Throws what the RPC runtime throws when the service or the relay refuses.
   PreparedSession PrepareSession();
