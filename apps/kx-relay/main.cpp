@@ -11,7 +11,12 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -46,6 +51,8 @@ using namespace kx;
 namespace program = platform::program;
 
 constexpr char kDefaultConfig[] = "/etc/kavalonix/kx-relay.conf";
+constexpr char kDefaultStatusFile[] = "/run/kavalonix-relay/status";
+constexpr std::size_t kMaxStatusFileBytes = 4096;
 
 constexpr program::OptionSpec kOptions[] = {
     {"--config", "FILE", "read the settings from FILE (default /etc/kavalonix/kx-relay.conf)"},
@@ -57,20 +64,28 @@ constexpr program::OptionSpec kOptions[] = {
     {"--max-unproven", "N", "connections not yet paired, at most, in all"},
     {"--max-unproven-per-address", "N", "connections not yet paired, at most, per address"},
     {"--request-deadline-ms", "N", "time a new connection has to prove itself"},
+    {"--status-file", "FILE",
+     "where the running relay keeps its load (default none; with"
+     " --status: /run/kavalonix-relay/status)"},
+    {"--status", "", "print the load the running relay keeps in its status file, and end"},
 };
 
 constexpr program::ProgramSpec kSpec{
     "kx-relay",
     "[--config FILE] --keys FILE --deployment FILE --mediation URL --listen-tcp HOST:PORT "
     "--listen-http HOST:PORT [--max-unproven N] [--max-unproven-per-address N] "
-    "[--request-deadline-ms N]",
+    "[--request-deadline-ms N] [--status-file FILE]\n"
+    "--status [--config FILE] [--status-file FILE]",
     "The communication server: pairs the consultant's and the participant's legs of a session\n"
     "and relays between them, over TCP or the HTTP tunnel. Each setting can be given in the\n"
     "configuration file as \"name = value\" (the option without its \"--\"); the command line\n"
-    "overrides the file. Prints \"listening on HOST:PORT HOST:PORT\" once ready.",
+    "overrides the file. Prints \"listening on HOST:PORT HOST:PORT\" once ready. With a\n"
+    "status file it keeps its load there (sessions, legs, relayed bytes; renewed each second\n"
+    "when it changed), which --status prints.",
     kOptions};
 
 struct Options {
+  std::string status_file;
   std::string keys;
   std::string deployment;
   std::string mediation;
@@ -87,11 +102,13 @@ std::variant<Options, std::string> TakeOptions(const program::CommandLine& line)
       options.deployment = value;
     } else if (name == "--mediation") {
       options.mediation = value;
+    } else if (name == "--status-file") {
+      options.status_file = value;
     } else if (name == "--listen-tcp" || name == "--listen-http") {
       const auto endpoint = relay::ParseEndpoint(value);
       if (!endpoint) return name + " needs HOST:PORT";
       (name == "--listen-tcp" ? options.listen.tcp : options.listen.http) = *endpoint;
-    } else if (name != "--config") {
+    } else if (name != "--config" && name != "--status") {
       const auto number = foundation::TryStrToInt(value);
       if (!number || *number <= 0) return name + " needs a positive number";
       auto& limits = options.listen.unproven;
@@ -109,6 +126,38 @@ std::variant<Options, std::string> TakeOptions(const program::CommandLine& line)
     if (!line.Has(required)) return std::string(required) + " is missing";
   }
   return options;
+}
+
+std::string LoadText(const relay::RelayHub::Load& load) {
+  return "sessions " + std::to_string(load.sessions) + "\nlegs " + std::to_string(load.legs) +
+         "\nrelayed bytes " + std::to_string(load.relayed_bytes) + "\n";
+}
+
+// Written under a temporary name and renamed, so that a reader never sees half of it.
+void WriteStatusFile(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) return;  // the next change tries again
+  }
+  std::rename(temporary.c_str(), path.c_str());
+}
+
+int PrintStatus(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return program::Report(
+        kSpec,
+        {program::ExitCode::kFailure, "no status in " + path + ": " + std::strerror(errno) +
+                                          " (is the relay running with --status-file?)"},
+        std::cerr);
+  }
+  std::string text(kMaxStatusFileBytes, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  std::cout << text;
+  return program::Status(program::ExitCode::kOk);
 }
 
 int Serve(const Options& options) {
@@ -151,6 +200,20 @@ int Serve(const Options& options) {
   relay::RelayServer server(registry, reactor, clock, random, tickets, worker, log, options.listen);
   const auto [tcp_port, http_port] = server.Start();
 
+  // The load for an operator: in the status file and in the service manager's status line.
+  std::optional<relay::RelayHub::Load> shown;
+  const auto show_load = [&] {
+    const relay::RelayHub::Load load = server.Hub().CurrentLoad();
+    if (shown == load) return;
+    shown = load;
+    if (!options.status_file.empty()) WriteStatusFile(options.status_file, LoadText(load));
+    program::NotifyServiceManager("STATUS=" + std::to_string(load.sessions) + " sessions, " +
+                                  std::to_string(load.legs) + " legs, " +
+                                  std::to_string(load.relayed_bytes) + " bytes relayed");
+  };
+  show_load();
+  reactor.StartRepeating(std::chrono::seconds(1), show_load);
+
   std::thread stopper([&reactor, &stop_signals] {
     stop_signals.Wait();
     program::NotifyServiceManager("STOPPING=1");
@@ -168,6 +231,8 @@ int Serve(const Options& options) {
     throw;
   }
   stopper.join();
+  // A stopped relay has no load; --status then says so instead of showing old figures.
+  if (!options.status_file.empty()) std::remove(options.status_file.c_str());
   return program::Status(program::ExitCode::kOk);
 }
 
@@ -180,6 +245,9 @@ int main(int argc, char** argv) {
   auto& line = std::get<program::CommandLine>(read);
   if (const auto error = program::ReadConfiguration(kSpec, kDefaultConfig, line)) {
     return program::Report(kSpec, *error, std::cerr);
+  }
+  if (line.Has("--status")) {
+    return PrintStatus(line.Value("--status-file").value_or(kDefaultStatusFile));
   }
   auto options = TakeOptions(line);
   if (const auto* reason = std::get_if<std::string>(&options)) {

@@ -27,7 +27,8 @@ RelayWorld::RelayWorld(std::string mediation_program, std::string relay_program,
   std::ofstream(relay_config) << "keys = " << deployment_.Path("server.keys") << '\n'
                               << "deployment = " << deployment_.Path("relay.deployment") << '\n'
                               << "mediation = " << mediation_url_ << '\n'
-                              << "listen-tcp = 127.0.0.1:0\nlisten-http = 127.0.0.1:0\n";
+                              << "listen-tcp = 127.0.0.1:0\nlisten-http = 127.0.0.1:0\n"
+                              << "status-file = " << deployment_.Path("relay.status") << '\n';
   ports_ = deployment_.StartRelayFromFile(relay_program, relay_config);
 }
 

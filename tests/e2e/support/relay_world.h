@@ -37,6 +37,8 @@ class RelayWorld {
   PreparedSession PrepareSession();
 
   std::uint16_t TcpPort() const { return ports_.tcp; }
+  // With Settings::kConfigurationFiles: the relay's file, which names its status file too.
+  std::string RelayConfigPath() const { return deployment_.Path("kx-relay.conf"); }
   std::uint16_t HttpPort() const { return ports_.http; }
   // Registers the session's ticket at the relay again, as a restarted consultant program
   // does; throws what PrepareSession throws.
