@@ -164,6 +164,11 @@ std::optional<ProgramError> ReadConfigFile(const ProgramSpec& spec, const std::s
     return ProgramError{ExitCode::kFailure, "cannot read the configuration file " + path};
   }
   content.resize(static_cast<std::size_t>(file.gcount()));
+  return ParseConfigText(spec, path, content, line);
+}
+
+std::optional<ProgramError> ParseConfigText(const ProgramSpec& spec, const std::string& path,
+                                            std::string_view content, CommandLine& line) {
   if (content.size() > kMaxConfigFileBytes) {
     return ProgramError{ExitCode::kUsage,
                         path + ": larger than " + std::to_string(kMaxConfigFileBytes) + " bytes"};
@@ -187,9 +192,7 @@ std::optional<ProgramError> ReadConfigFile(const ProgramSpec& spec, const std::s
     }
     settings.emplace_back(name, std::string(Trim(text.substr(equals + 1))));
   }
-  for (auto it = settings.rbegin(); it != settings.rend(); ++it) {
-    line.AddFirst(std::move(it->first), std::move(it->second));
-  }
+  line.Prepend(std::move(settings));
   return std::nullopt;
 }
 

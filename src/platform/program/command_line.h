@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,8 +62,11 @@ class CommandLine {
   void Add(std::string name, std::string value) {
     values_.emplace_back(std::move(name), std::move(value));
   }
-  void AddFirst(std::string name, std::string value) {
-    values_.insert(values_.begin(), {std::move(name), std::move(value)});
+  // Puts `settings` in front of what was given, so that what was given wins.
+  void Prepend(std::vector<std::pair<std::string, std::string>> settings) {
+    settings.insert(settings.end(), std::make_move_iterator(values_.begin()),
+                    std::make_move_iterator(values_.end()));
+    values_ = std::move(settings);
   }
   void AddOperand(std::string operand) { operands_.push_back(std::move(operand)); }
 
@@ -97,6 +101,12 @@ struct ProgramError {
 };
 std::optional<ProgramError> ReadConfigFile(const ProgramSpec& spec, const std::string& path,
                                            CommandLine& line);
+// The content of a configuration file read as above; `path` names it in the error.
+std::optional<ProgramError> ParseConfigText(const ProgramSpec& spec, const std::string& path,
+                                            std::string_view text, CommandLine& line);
+// The content of a configuration file read as above; `path` names it in the errors.
+std::optional<ProgramError> ParseConfigText(const ProgramSpec& spec, const std::string& path,
+                                            std::string_view content, CommandLine& line);
 // The file named by --config, else `default_path` when that file exists, read as above.
 std::optional<ProgramError> ReadConfiguration(const ProgramSpec& spec,
                                               const std::string& default_path, CommandLine& line);
