@@ -4,9 +4,12 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -157,6 +160,62 @@ TEST(ProgramCommandLine, FilesAndAddressesGiveOneClearLine) {
     const ProgramRun run = RunProgram(c.program, c.arguments);
     EXPECT_EQ(run.status, c.status) << c.first_line;
     EXPECT_EQ(FirstLine(run), c.first_line);
+  }
+}
+
+// A datagram socket standing in for the service manager's.
+class NotifySocket {
+ public:
+  explicit NotifySocket(std::string path)
+      : path_(std::move(path)), fd_(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path_.copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(::bind(fd_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  }
+  const std::string& Path() const { return path_; }
+  // The next message, or "" when none came within 20 s.
+  std::string Next() {
+    pollfd p{fd_.Get(), POLLIN, 0};
+    if (::poll(&p, 1, 20000) != 1) return "";
+    char buffer[256];
+    const ssize_t n = ::recv(fd_.Get(), buffer, sizeof buffer, 0);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "";
+  }
+
+ private:
+  std::string path_;
+  platform::UniqueFd fd_;
+};
+
+TEST(ProgramCommandLine, ServersTellTheServiceManagerWhenReadyAndWhenStopping) {
+  const platform::PrivateTempDir dir;
+  const std::string folder = dir.Path().string();
+  ASSERT_EQ(RunProgram(KX_KEYGEN_PROGRAM, {"--out", folder}).status, 0);
+  const std::vector<std::vector<std::string>> servers = {
+      {KX_MEDIATION_PROGRAM, "--keys", folder + "/server.keys", "--db", folder + "/m.db",
+       "--listen", "127.0.0.1:0"},
+      {KX_RELAY_PROGRAM, "--keys", folder + "/server.keys", "--deployment",
+       folder + "/kavalonix.deployment", "--mediation", "http://127.0.0.1:1/kxserver",
+       "--listen-tcp", "127.0.0.1:0", "--listen-http", "127.0.0.1:0"},
+  };
+  for (const auto& server : servers) {
+    NotifySocket notify(folder + "/notify");
+    std::vector<std::string> argv = {"/bin/sh", "-c", "exec env NOTIFY_SOCKET=\"$0\" \"$@\"",
+                                     notify.Path()};
+    argv.insert(argv.end(), server.begin(), server.end());
+    testing::ChildProcess child(argv);
+    const auto ready = child.ReadLine(std::chrono::seconds(20));
+    ASSERT_TRUE(ready && ready->starts_with("listening on ")) << server[0];
+    std::string message = notify.Next();
+    // The relay reports its load as well; only the order of ready and stopping matters here.
+    while (message.starts_with("STATUS=")) message = notify.Next();
+    EXPECT_EQ(message, "READY=1") << server[0];
+    EXPECT_EQ(child.Stop(), 0) << server[0];
+    message = notify.Next();
+    while (message.starts_with("STATUS=")) message = notify.Next();
+    EXPECT_EQ(message, "STOPPING=1") << server[0];
+    std::filesystem::remove(notify.Path());
   }
 }
 
