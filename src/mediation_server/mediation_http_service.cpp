@@ -52,6 +52,11 @@ MediationHttpService::MediationHttpService(RpcServer& rpc, Limits limits)
   server_->Post(kPath, [answer](const httplib::Request& request, httplib::Response& response) {
     answer(request.body, request, response);
   });
+  server_->Get("/health", [](const httplib::Request&, httplib::Response& response) {
+    const GuardedWorkerPool::HandlerScope handler;
+    response.set_header("Cache-Control", "no-cache");
+    response.set_content("ok\n", "text/plain");
+  });
 }
 
 MediationHttpService::~MediationHttpService() = default;
