@@ -50,6 +50,9 @@ constexpr program::OptionSpec kOptions[] = {
     {"--deployment", "FILE",
      "the deployment file (default: $KAVALONIX_DEPLOYMENT, else the"
      " program's path with .deployment)"},
+    // Two of Qt's own options, which Qt takes with one dash or two.
+    {"--platform", "NAME", "Qt's platform plug-in (xcb, offscreen)"},
+    {"--display", "DISPLAY", "the X display instead of $DISPLAY"},
 };
 
 constexpr program::ProgramSpec kSpec{
@@ -57,7 +60,7 @@ constexpr program::ProgramSpec kSpec{
     "[--deployment FILE] [-TPort=N] [-HPort=N] [-P=PASSWORD] [key:value ...]",
     "The consultant's program: signs in at the mediation service and runs remote-support\n"
     "sessions. Its settings come from the deployment file, the INI file beside the program,\n"
-    "the settings store and the command line; Qt's own options (-platform, -display, ...) are\n"
+    "the settings store and the command line; Qt's other options (-style, -geometry, ...) are\n"
     "taken as well.",
     kOptions,
     static_cast<std::size_t>(-1),
