@@ -14,13 +14,13 @@ namespace {
 
 using namespace kx::platform::program;
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {"--config", "FILE", ""},
     {"--keys", "FILE", ""},
     {"--listen", "HOST:PORT", ""},
     {"--verbose", "", ""},
 };
-constexpr ProgramSpec kSpec{"kx-fuzz", "", "", kOptions};
+constexpr ProgramInfo kProgram{"kx-fuzz", "", "", kOptions};
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CommandLine line;
   line.Add("--listen", "given");
-  const auto error = ParseConfigText(kSpec, "fuzz.conf", text, line);
+  const auto error = ParseConfigText(kProgram, "fuzz.conf", text, line);
   if (line.Values().empty() || line.Values().back().second != "given") std::abort();
   if (error) {
     if (line.Values().size() != 1 || error->message.find('\n') != std::string::npos) std::abort();

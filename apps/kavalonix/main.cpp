@@ -46,7 +46,7 @@ namespace {
 using namespace kx;
 namespace program = platform::program;
 
-constexpr program::OptionSpec kOptions[] = {
+constexpr program::OptionInfo kOptions[] = {
     {"--deployment", "FILE",
      "the deployment file (default: $KAVALONIX_DEPLOYMENT, else the"
      " program's path with .deployment)"},
@@ -55,7 +55,7 @@ constexpr program::OptionSpec kOptions[] = {
     {"--display", "DISPLAY", "the X display instead of $DISPLAY"},
 };
 
-constexpr program::ProgramSpec kSpec{
+constexpr program::ProgramInfo kProgram{
     "kavalonix",
     "[--deployment FILE] [-TPort=N] [-HPort=N] [-P=PASSWORD] [key:value ...]",
     "The consultant's program: signs in at the mediation service and runs remote-support\n"
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   // SIGTERM and SIGINT arrive as a readable descriptor on the reactor, so the program ends
   // through its own close (signing out at the mediation server) instead of being killed.
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const auto read = program::ReadCommandLine(kSpec, arguments, std::cout, std::cerr);
+  const auto read = program::ReadCommandLine(kProgram, arguments, std::cout, std::cerr);
   if (const int* status = std::get_if<int>(&read)) return *status;
 
   const platform::StopSignals stop_signals;  // before any thread starts

@@ -32,14 +32,14 @@ constexpr char kKx64KeyText[] = "Quiet harbour lamps drift slowly";
 
 namespace program = platform::program;
 
-constexpr program::OptionSpec kOptions[] = {
+constexpr program::OptionInfo kOptions[] = {
     {"--out", "DIR", "the folder to write kavalonix.deployment and server.keys to"},
     {"--contract", "N", "the contract number (default 9010)"},
     {"--key-number", "N", "the program key number (default 1)"},
     {"--mediation-url", "URL", "the mediation service the consultant's program calls"},
 };
 
-constexpr program::ProgramSpec kSpec{
+constexpr program::ProgramInfo kProgram{
     "kx-keygen", "--out DIR [--contract N] [--key-number N] [--mediation-url URL]",
     "Makes a fresh deployment: DIR/kavalonix.deployment for the consultant's program and\n"
     "DIR/server.keys for the servers, both readable by their owner only. Existing files are\n"
@@ -82,11 +82,11 @@ std::variant<Options, std::string> TakeOptions(const program::CommandLine& line)
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const auto read = program::ReadCommandLine(kSpec, arguments, std::cout, std::cerr);
+  const auto read = program::ReadCommandLine(kProgram, arguments, std::cout, std::cerr);
   if (const int* status = std::get_if<int>(&read)) return *status;
   auto taken = TakeOptions(std::get<program::CommandLine>(read));
   if (const auto* reason = std::get_if<std::string>(&taken)) {
-    return program::Report(kSpec, {program::ExitCode::kUsage, *reason}, std::cerr);
+    return program::Report(kProgram, {program::ExitCode::kUsage, *reason}, std::cerr);
   }
   const Options& options = std::get<Options>(taken);
   try {

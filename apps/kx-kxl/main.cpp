@@ -25,7 +25,7 @@ using kx::session::recording::KxlReadStatus;
 using kx::session::recording::KxlRecord;
 namespace program = kx::platform::program;
 
-constexpr program::ProgramSpec kSpec{
+constexpr program::ProgramInfo kProgram{
     "kx-kxl",
     "FILE",
     "Prints the header of the session recording FILE (.kxl) and one line per record. A damaged\n"
@@ -81,18 +81,18 @@ void PrintRecord(std::uint64_t index, const KxlRecord& record) {
 
 int Fail(const std::string& file, const std::string& reason) {
   std::cout.flush();
-  return program::Report(kSpec, {program::ExitCode::kFailure, file + ": " + reason}, std::cerr);
+  return program::Report(kProgram, {program::ExitCode::kFailure, file + ": " + reason}, std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const auto read = program::ReadCommandLine(kSpec, arguments, std::cout, std::cerr);
+  const auto read = program::ReadCommandLine(kProgram, arguments, std::cout, std::cerr);
   if (const int* status = std::get_if<int>(&read)) return *status;
   const auto& operands = std::get<program::CommandLine>(read).Operands();
   if (operands.empty()) {
-    return program::Report(kSpec, {program::ExitCode::kUsage, "FILE is missing"}, std::cerr);
+    return program::Report(kProgram, {program::ExitCode::kUsage, "FILE is missing"}, std::cerr);
   }
   const std::string file = operands[0];
   std::ifstream in(file, std::ios::binary);

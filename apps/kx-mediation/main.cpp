@@ -39,7 +39,7 @@ namespace program = platform::program;
 
 constexpr char kDefaultConfig[] = "/etc/kavalonix/kx-mediation.conf";
 
-constexpr program::OptionSpec kOptions[] = {
+constexpr program::OptionInfo kOptions[] = {
     {"--config", "FILE", "read the settings from FILE (default /etc/kavalonix/kx-mediation.conf)"},
     {"--keys", "FILE", "the service key file (server.keys)"},
     {"--db", "FILE", "the SQLite database, made when missing"},
@@ -48,7 +48,7 @@ constexpr program::OptionSpec kOptions[] = {
     {"--relay-http", "HOST:PORT", "the relay's HTTP address handed to prepared sessions"},
 };
 
-constexpr program::ProgramSpec kSpec{
+constexpr program::ProgramInfo kProgram{
     "kx-mediation",
     "[--config FILE] --keys FILE --db FILE [--listen HOST:PORT] [--relay-tcp HOST:PORT] "
     "[--relay-http HOST:PORT]\n"
@@ -141,15 +141,15 @@ int main(int argc, char** argv) {
     std::cerr << "kx-mediation: " << e.what() << '\n';
     return program::Status(program::ExitCode::kFailure);
   }
-  auto read = program::ReadCommandLine(kSpec, arguments, std::cout, std::cerr);
+  auto read = program::ReadCommandLine(kProgram, arguments, std::cout, std::cerr);
   if (const int* status = std::get_if<int>(&read)) return *status;
   auto& line = std::get<program::CommandLine>(read);
-  if (const auto error = program::ReadConfiguration(kSpec, kDefaultConfig, line)) {
-    return program::Report(kSpec, *error, std::cerr);
+  if (const auto error = program::ReadConfiguration(kProgram, kDefaultConfig, line)) {
+    return program::Report(kProgram, *error, std::cerr);
   }
   auto options = TakeOptions(line);
   if (const auto* reason = std::get_if<std::string>(&options)) {
-    return program::Report(kSpec, {program::ExitCode::kUsage, *reason}, std::cerr);
+    return program::Report(kProgram, {program::ExitCode::kUsage, *reason}, std::cerr);
   }
   try {
     return Serve(std::get<Options>(options));

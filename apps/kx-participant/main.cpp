@@ -27,7 +27,7 @@ namespace {
 
 namespace program = kx::platform::program;
 
-constexpr program::OptionSpec kOptions[] = {
+constexpr program::OptionInfo kOptions[] = {
     {"--deployment", "FILE", "the consultant's deployment file (client keys, service URL)"},
     {"--session", "N", "the prepared session's number"},
     {"--password", "P", "the session's password (seen by others in the process list)"},
@@ -41,7 +41,7 @@ constexpr program::OptionSpec kOptions[] = {
     {"--send-config", "TEXT", "send TEXT once as a configuration string when the session runs"},
 };
 
-constexpr program::ProgramSpec kSpec{
+constexpr program::ProgramInfo kProgram{
     "kx-participant",
     "--deployment FILE --session N (--password P | --password-file F) [--direct HOST:PORT] "
     "[--peks 0-3] [--ask-code] [--grant-control] [--synthetic] [--name TEXT] "
@@ -55,12 +55,12 @@ constexpr program::ProgramSpec kSpec{
 int main(int argc, char** argv) {
   using namespace kx;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (const auto status = program::AnswerHelpOrVersion(kSpec, arguments, std::cout)) {
+  if (const auto status = program::AnswerHelpOrVersion(kProgram, arguments, std::cout)) {
     return *status;
   }
   auto parsed = participant::ParseParticipantOptions(arguments);
   if (const auto* error = std::get_if<std::string>(&parsed)) {
-    return program::Report(kSpec, {program::ExitCode::kUsage, *error}, std::cerr);
+    return program::Report(kProgram, {program::ExitCode::kUsage, *error}, std::cerr);
   }
   // The password stays visible to other users in the process list only until here.
   for (int i = 1; i + 1 < argc; ++i) {
@@ -89,6 +89,6 @@ int main(int argc, char** argv) {
     stopper.join();
     return status;
   } catch (const std::exception& e) {
-    return program::Report(kSpec, {program::ExitCode::kFailure, e.what()}, std::cerr);
+    return program::Report(kProgram, {program::ExitCode::kFailure, e.what()}, std::cerr);
   }
 }

@@ -54,7 +54,7 @@ constexpr char kDefaultConfig[] = "/etc/kavalonix/kx-relay.conf";
 constexpr char kDefaultStatusFile[] = "/run/kavalonix-relay/status";
 constexpr std::size_t kMaxStatusFileBytes = 4096;
 
-constexpr program::OptionSpec kOptions[] = {
+constexpr program::OptionInfo kOptions[] = {
     {"--config", "FILE", "read the settings from FILE (default /etc/kavalonix/kx-relay.conf)"},
     {"--keys", "FILE", "the service key file the relay signs consultants in with"},
     {"--deployment", "FILE", "the deployment file whose client keys ask the mediation service"},
@@ -70,7 +70,7 @@ constexpr program::OptionSpec kOptions[] = {
     {"--status", "", "print the load the running relay keeps in its status file, and end"},
 };
 
-constexpr program::ProgramSpec kSpec{
+constexpr program::ProgramInfo kProgram{
     "kx-relay",
     "[--config FILE] --keys FILE --deployment FILE --mediation URL --listen-tcp HOST:PORT "
     "--listen-http HOST:PORT [--max-unproven N] [--max-unproven-per-address N] "
@@ -148,7 +148,7 @@ int PrintStatus(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     return program::Report(
-        kSpec,
+        kProgram,
         {program::ExitCode::kFailure, "no status in " + path + ": " + std::strerror(errno) +
                                           " (is the relay running with --status-file?)"},
         std::cerr);
@@ -240,18 +240,18 @@ int Serve(const Options& options) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  auto read = program::ReadCommandLine(kSpec, arguments, std::cout, std::cerr);
+  auto read = program::ReadCommandLine(kProgram, arguments, std::cout, std::cerr);
   if (const int* status = std::get_if<int>(&read)) return *status;
   auto& line = std::get<program::CommandLine>(read);
-  if (const auto error = program::ReadConfiguration(kSpec, kDefaultConfig, line)) {
-    return program::Report(kSpec, *error, std::cerr);
+  if (const auto error = program::ReadConfiguration(kProgram, kDefaultConfig, line)) {
+    return program::Report(kProgram, *error, std::cerr);
   }
   if (line.Has("--status")) {
     return PrintStatus(line.Value("--status-file").value_or(kDefaultStatusFile));
   }
   auto options = TakeOptions(line);
   if (const auto* reason = std::get_if<std::string>(&options)) {
-    return program::Report(kSpec, {program::ExitCode::kUsage, *reason}, std::cerr);
+    return program::Report(kProgram, {program::ExitCode::kUsage, *reason}, std::cerr);
   }
   try {
     return Serve(std::get<Options>(options));

@@ -15,11 +15,11 @@
 namespace kx::platform::program {
 namespace {
 
-constexpr OptionSpec kHelp{"--help", "", "show this help and end"};
-constexpr OptionSpec kVersion{"--version", "", "show the version and end"};
+constexpr OptionInfo kHelp{"--help", "", "show this help and end"};
+constexpr OptionInfo kVersion{"--version", "", "show the version and end"};
 
-const OptionSpec* Find(const ProgramSpec& spec, std::string_view name) {
-  for (const OptionSpec& option : spec.options) {
+const OptionInfo* Find(const ProgramInfo& program, std::string_view name) {
+  for (const OptionInfo& option : program.options) {
     if (option.name == name) return &option;
   }
   return nullptr;
@@ -66,29 +66,29 @@ std::string VersionText(std::string_view program) {
   return std::string(program) + " (Kavalonix) " + KX_VERSION;
 }
 
-std::string HelpText(const ProgramSpec& spec) {
+std::string HelpText(const ProgramInfo& program) {
   std::ostringstream text;
-  std::string_view synopsis = spec.synopsis;
+  std::string_view synopsis = program.synopsis;
   const char* lead = "usage: ";
   for (;;) {
     const std::size_t end = synopsis.find('\n');
-    text << lead << spec.name << ' ' << synopsis.substr(0, end) << '\n';
+    text << lead << program.name << ' ' << synopsis.substr(0, end) << '\n';
     if (end == std::string_view::npos) break;
     synopsis.remove_prefix(end + 1);
     lead = "       ";
   }
-  text << '\n' << spec.summary << '\n';
-  if (!spec.operands_help.empty()) text << '\n' << spec.operands_help << '\n';
+  text << '\n' << program.summary << '\n';
+  if (!program.operands_help.empty()) text << '\n' << program.operands_help << '\n';
   text << "\noptions:\n";
-  std::vector<OptionSpec> all(spec.options.begin(), spec.options.end());
+  std::vector<OptionInfo> all(program.options.begin(), program.options.end());
   all.push_back(kHelp);
   all.push_back(kVersion);
   std::size_t width = 0;
-  for (const OptionSpec& option : all) {
+  for (const OptionInfo& option : all) {
     width =
         std::max(width, option.name.size() + (option.value.empty() ? 0 : option.value.size() + 1));
   }
-  for (const OptionSpec& option : all) {
+  for (const OptionInfo& option : all) {
     std::string head(option.name);
     if (!option.value.empty()) head += ' ' + std::string(option.value);
     text << "  " << head << std::string(width - head.size() + 2, ' ') << option.help << '\n';
@@ -100,34 +100,34 @@ std::string HelpText(const ProgramSpec& spec) {
   return text.str();
 }
 
-std::optional<int> AnswerHelpOrVersion(const ProgramSpec& spec,
+std::optional<int> AnswerHelpOrVersion(const ProgramInfo& program,
                                        std::span<const std::string> arguments, std::ostream& out) {
   // They win wherever they stand, so that a broken command line still gets help.
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") {
-      out << HelpText(spec);
+      out << HelpText(program);
       return Status(ExitCode::kOk);
     }
     if (argument == "--version") {
-      out << VersionText(spec.name) << '\n';
+      out << VersionText(program.name) << '\n';
       return Status(ExitCode::kOk);
     }
   }
   return std::nullopt;
 }
 
-std::variant<CommandLine, int> ReadCommandLine(const ProgramSpec& spec,
+std::variant<CommandLine, int> ReadCommandLine(const ProgramInfo& program,
                                                std::span<const std::string> arguments,
                                                std::ostream& out, std::ostream& err) {
-  if (const auto status = AnswerHelpOrVersion(spec, arguments, out)) return *status;
+  if (const auto status = AnswerHelpOrVersion(program, arguments, out)) return *status;
   const auto refuse = [&](std::string reason) {
-    return Report(spec, {ExitCode::kUsage, std::move(reason)}, err);
+    return Report(program, {ExitCode::kUsage, std::move(reason)}, err);
   };
   CommandLine line;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (!argument.starts_with("--")) {
-      if (line.Operands().size() == spec.max_operands) {
+      if (line.Operands().size() == program.max_operands) {
         return refuse("unexpected argument " + Shown(argument));
       }
       line.AddOperand(argument);
@@ -135,7 +135,7 @@ std::variant<CommandLine, int> ReadCommandLine(const ProgramSpec& spec,
     }
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    const OptionSpec* option = Find(spec, name);
+    const OptionInfo* option = Find(program, name);
     if (option == nullptr) return refuse("unknown option " + Shown(name));
     if (option->value.empty()) {
       if (equals != std::string::npos) return refuse("option " + name + " takes no value");
@@ -151,7 +151,7 @@ std::variant<CommandLine, int> ReadCommandLine(const ProgramSpec& spec,
   return line;
 }
 
-std::optional<ProgramError> ReadConfigFile(const ProgramSpec& spec, const std::string& path,
+std::optional<ProgramError> ReadConfigFile(const ProgramInfo& program, const std::string& path,
                                            CommandLine& line) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
@@ -164,10 +164,10 @@ std::optional<ProgramError> ReadConfigFile(const ProgramSpec& spec, const std::s
     return ProgramError{ExitCode::kFailure, "cannot read the configuration file " + path};
   }
   content.resize(static_cast<std::size_t>(file.gcount()));
-  return ParseConfigText(spec, path, content, line);
+  return ParseConfigText(program, path, content, line);
 }
 
-std::optional<ProgramError> ParseConfigText(const ProgramSpec& spec, const std::string& path,
+std::optional<ProgramError> ParseConfigText(const ProgramInfo& program, const std::string& path,
                                             std::string_view content, CommandLine& line) {
   if (content.size() > kMaxConfigFileBytes) {
     return ProgramError{ExitCode::kUsage,
@@ -186,7 +186,7 @@ std::optional<ProgramError> ParseConfigText(const ProgramSpec& spec, const std::
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos) return fail("expected name = value");
     const std::string name = "--" + std::string(Trim(text.substr(0, equals)));
-    const OptionSpec* option = Find(spec, name);
+    const OptionInfo* option = Find(program, name);
     if (option == nullptr || option->value.empty() || name == "--config") {
       return fail("unknown setting " + Shown(name.substr(2)));
     }
@@ -196,17 +196,17 @@ std::optional<ProgramError> ParseConfigText(const ProgramSpec& spec, const std::
   return std::nullopt;
 }
 
-std::optional<ProgramError> ReadConfiguration(const ProgramSpec& spec,
+std::optional<ProgramError> ReadConfiguration(const ProgramInfo& program,
                                               const std::string& default_path, CommandLine& line) {
   const auto given = line.Value("--config");
   std::error_code ignored;
   if (!given && !std::filesystem::exists(default_path, ignored)) return std::nullopt;
-  return ReadConfigFile(spec, given.value_or(default_path), line);
+  return ReadConfigFile(program, given.value_or(default_path), line);
 }
 
-int Report(const ProgramSpec& spec, const ProgramError& error, std::ostream& err) {
-  err << spec.name << ": " << error.message;
-  if (error.code == ExitCode::kUsage) err << " (see " << spec.name << " --help)";
+int Report(const ProgramInfo& program, const ProgramError& error, std::ostream& err) {
+  err << program.name << ": " << error.message;
+  if (error.code == ExitCode::kUsage) err << " (see " << program.name << " --help)";
   err << '\n';
   return Status(error.code);
 }

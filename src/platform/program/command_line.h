@@ -4,9 +4,9 @@
 // program's table, settings from a configuration file under the command line's, and one-line
 // errors with the exit status kUsage.
 //
-//   constexpr OptionSpec kOptions[] = {{"--keys", "FILE", "the service key file"}, ...};
-//   const ProgramSpec spec{"kx-relay", "--keys FILE ...", "The communication server.", kOptions};
-//   auto read = ReadCommandLine(spec, {argv + 1, argv + argc}, std::cout, std::cerr);
+//   constexpr OptionInfo kOptions[] = {{"--keys", "FILE", "the service key file"}, ...};
+//   const ProgramInfo program{"kx-relay", "--keys FILE ...", "The communication server.",
+//   kOptions}; auto read = ReadCommandLine(program, {argv + 1, argv + argc}, std::cout, std::cerr);
 //   if (const int* status = std::get_if<int>(&read)) return *status;  // help, version, error
 //   const CommandLine& line = std::get<CommandLine>(read);
 //
@@ -34,19 +34,19 @@ enum class ExitCode : int {
 std::string_view ToString(ExitCode code);
 inline int Status(ExitCode code) { return static_cast<int>(code); }
 
-struct OptionSpec {
+struct OptionInfo {
   std::string_view name;   // "--keys"
   std::string_view value;  // "FILE"; empty for a switch
   std::string_view help;   // one line
 };
 
-struct ProgramSpec {
+struct ProgramInfo {
   std::string_view name;      // "kx-relay"
   std::string_view synopsis;  // what follows the program's name in the usage line(s), '\n' between
   std::string_view summary;   // a paragraph for --help
-  std::span<const OptionSpec> options;
+  std::span<const OptionInfo> options;
   std::size_t max_operands = 0;
-  std::string_view operands_help;  // a paragraph on the operands, when there are any
+  std::string_view operands_help = {};  // a paragraph on the operands, when there are any
 };
 
 // What the command line (and a configuration file) gave, in order; the last value of an option
@@ -77,16 +77,16 @@ class CommandLine {
 
 // The parsed command line, or the exit status to end with at once: kOk after --help or
 // --version (written to `out`), kUsage after a one-line error (written to `err`).
-std::variant<CommandLine, int> ReadCommandLine(const ProgramSpec& spec,
+std::variant<CommandLine, int> ReadCommandLine(const ProgramInfo& program,
                                                std::span<const std::string> arguments,
                                                std::ostream& out, std::ostream& err);
 
 // Only the first step of ReadCommandLine, for programs that read the rest themselves: after
 // --help (-h) or --version anywhere, writes the answer to `out` and returns kOk's status.
-std::optional<int> AnswerHelpOrVersion(const ProgramSpec& spec,
+std::optional<int> AnswerHelpOrVersion(const ProgramInfo& program,
                                        std::span<const std::string> arguments, std::ostream& out);
 
-std::string HelpText(const ProgramSpec& spec);
+std::string HelpText(const ProgramInfo& program);
 std::string VersionText(std::string_view program);  // "kx-relay (Kavalonix) 0.1.0"
 
 // Reads a configuration file of "name = value" lines (blank lines and lines starting with '#'
@@ -99,20 +99,20 @@ struct ProgramError {
   ExitCode code;
   std::string message;
 };
-std::optional<ProgramError> ReadConfigFile(const ProgramSpec& spec, const std::string& path,
+std::optional<ProgramError> ReadConfigFile(const ProgramInfo& program, const std::string& path,
                                            CommandLine& line);
 // The content of a configuration file read as above; `path` names it in the error.
-std::optional<ProgramError> ParseConfigText(const ProgramSpec& spec, const std::string& path,
+std::optional<ProgramError> ParseConfigText(const ProgramInfo& program, const std::string& path,
                                             std::string_view text, CommandLine& line);
 // The content of a configuration file read as above; `path` names it in the errors.
-std::optional<ProgramError> ParseConfigText(const ProgramSpec& spec, const std::string& path,
+std::optional<ProgramError> ParseConfigText(const ProgramInfo& program, const std::string& path,
                                             std::string_view content, CommandLine& line);
 // The file named by --config, else `default_path` when that file exists, read as above.
-std::optional<ProgramError> ReadConfiguration(const ProgramSpec& spec,
+std::optional<ProgramError> ReadConfiguration(const ProgramInfo& program,
                                               const std::string& default_path, CommandLine& line);
 
 // Writes "<program>: <message>" (for kUsage with a pointer to --help) to `err` and returns the
 // error's exit status.
-int Report(const ProgramSpec& spec, const ProgramError& error, std::ostream& err);
+int Report(const ProgramInfo& program, const ProgramError& error, std::ostream& err);
 
 }  // namespace kx::platform::program

@@ -12,13 +12,13 @@
 namespace kx::platform::program {
 namespace {
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {"--config", "FILE", "settings"},
     {"--keys", "FILE", "keys"},
     {"--listen", "HOST:PORT", "where"},
     {"--verbose", "", "more"},
 };
-constexpr ProgramSpec kSpec{"kx-test", "--keys FILE", "A test program.", kOptions, 1};
+constexpr ProgramInfo kProgram{"kx-test", "--keys FILE", "A test program.", kOptions, 1};
 
 struct Outcome {
   std::variant<CommandLine, int> read;
@@ -29,7 +29,7 @@ struct Outcome {
 Outcome Read(std::vector<std::string> arguments) {
   std::ostringstream out;
   std::ostringstream err;
-  auto read = ReadCommandLine(kSpec, arguments, out, err);
+  auto read = ReadCommandLine(kProgram, arguments, out, err);
   return {std::move(read), out.str(), err.str()};
 }
 
@@ -95,20 +95,20 @@ TEST_F(ConfigFile, SettingsComeBeforeTheCommandLineWhichOverridesThem) {
   const std::string path = Write(
       "# the test's settings\n\n  keys = /etc/k.keys \r\nlisten=0.0.0.0:80\nlisten = 1.2.3.4:5\n");
   auto line = std::get<CommandLine>(Read({"--listen", "127.0.0.1:9"}).read);
-  ASSERT_EQ(ReadConfigFile(kSpec, path, line), std::nullopt);
+  ASSERT_EQ(ReadConfigFile(kProgram, path, line), std::nullopt);
   EXPECT_EQ(line.Value("--keys"), "/etc/k.keys");
   EXPECT_EQ(line.Value("--listen"), "127.0.0.1:9");
 
   auto file_only = std::get<CommandLine>(Read({"--config", path}).read);
-  ASSERT_EQ(ReadConfiguration(kSpec, "/nonexistent/default.conf", file_only), std::nullopt);
+  ASSERT_EQ(ReadConfiguration(kProgram, "/nonexistent/default.conf", file_only), std::nullopt);
   EXPECT_EQ(file_only.Value("--listen"), "1.2.3.4:5");
 }
 
 TEST_F(ConfigFile, AMissingDefaultIsNoErrorButAMissingNamedFileIs) {
   CommandLine line;
-  EXPECT_EQ(ReadConfiguration(kSpec, (dir_.Path() / "none.conf").string(), line), std::nullopt);
+  EXPECT_EQ(ReadConfiguration(kProgram, (dir_.Path() / "none.conf").string(), line), std::nullopt);
   line.Add("--config", (dir_.Path() / "none.conf").string());
-  const auto error = ReadConfiguration(kSpec, "/nonexistent/default.conf", line);
+  const auto error = ReadConfiguration(kProgram, "/nonexistent/default.conf", line);
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->code, ExitCode::kFailure);
   EXPECT_TRUE(error->message.starts_with("cannot read the configuration file ")) << error->message;
@@ -128,7 +128,7 @@ TEST_F(ConfigFile, BadContentIsRefusedNamingTheLine) {
   for (const auto& c : cases) {
     const std::string path = Write(c.content);
     CommandLine line;
-    const auto error = ReadConfigFile(kSpec, path, line);
+    const auto error = ReadConfigFile(kProgram, path, line);
     ASSERT_TRUE(error.has_value()) << c.error;
     EXPECT_EQ(error->code, ExitCode::kUsage);
     EXPECT_EQ(error->message, path + ":" + c.error);
