@@ -1,5 +1,7 @@
-// kavalonix: the consultant's program.
+// kavalonix: the consultant's program (kavalonix --help lists what it takes).
 //
+// The command line is read before Qt starts, so --help, --version and a wrong option are
+// answered without a display.
 // Unit initialisation first (deployment, settings store, configuration, log writer, HTTP
 // client); a failure there is reported on standard error and, when there is a screen, in a
 // message box, and the program ends with status 1. Then the main form runs the start-up on the
@@ -11,12 +13,15 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "collab/chat/qt/chat_widget.h"
 #include "interim_stand_ins.h"
 #include "linux_internet_access.h"
 #include "mediation/protocol/vms_prot_berater_duo.h"
+#include "platform/program/command_line.h"
 #include "platform/qt/reactor_qt_bridge.h"
 #include "platform/reactor.h"
 #include "platform/stop_signals.h"
@@ -47,6 +52,28 @@
 namespace {
 
 using namespace kx;
+namespace program = platform::program;
+
+constexpr program::OptionInfo kOptions[] = {
+    {"--deployment", "FILE",
+     "the deployment file (default: $KAVALONIX_DEPLOYMENT, else the"
+     " program's path with .deployment)"},
+    // Two of Qt's own options, which Qt takes with one dash or two.
+    {"--platform", "NAME", "Qt's platform plug-in (xcb, offscreen)"},
+    {"--display", "DISPLAY", "the X display instead of $DISPLAY"},
+};
+
+constexpr program::ProgramInfo kProgram{
+    "kavalonix",
+    "[--deployment FILE] [-TPort=N] [-HPort=N] [-P=PASSWORD] [key:value ...]",
+    "The consultant's program: signs in at the mediation service and runs remote-support\n"
+    "sessions. Its settings come from the deployment file, the INI file beside the program,\n"
+    "the settings store and the command line; Qt's other options (-style, -geometry, ...) are\n"
+    "taken as well.",
+    kOptions,
+    static_cast<std::size_t>(-1),
+    "Operands: -TPort=N and -HPort=N set the TCP and HTTP ports of the direct listener, -P=\n"
+    "the sign-in password; key:value entries set configuration keys (docs/configuration.md)."};
 
 // A failure before the main form exists, framed with the built-in sheet (the setting kchl may
 // not be readable yet). Without a screen (offscreen or minimal platform) no one could answer a
@@ -75,6 +102,10 @@ std::optional<std::string> Environment(std::string_view name) {
 int main(int argc, char** argv) {
   // SIGTERM and SIGINT arrive as a readable descriptor on the reactor, so the program ends
   // through its own close (signing out at the mediation server) instead of being killed.
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const auto read = program::ReadCommandLine(kProgram, arguments, std::cout, std::cerr);
+  if (const int* status = std::get_if<int>(&read)) return *status;
+
   const platform::StopSignals stop_signals;  // before any thread starts
   const platform::UniqueFd stop_descriptor = stop_signals.OpenDescriptor();
   QApplication application(argc, argv);  // takes Qt's own arguments out of argv
@@ -83,7 +114,14 @@ int main(int argc, char** argv) {
 
   runtime::ProgramStart start;
   start.program_path = facts.ProgramFilePath().value_or(argv[0]);
-  start.arguments.assign(argv + 1, argv + argc);
+  // What Qt left, with "--deployment FILE" joined into the one word the deployment reader takes.
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--deployment" && i + 1 < argc) {
+      start.arguments.push_back(std::string("--deployment=") + argv[++i]);
+    } else {
+      start.arguments.emplace_back(argv[i]);
+    }
+  }
   start.environment = &Environment;
   std::unique_ptr<runtime::ProgramRuntime> runtime;
   try {

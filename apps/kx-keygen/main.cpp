@@ -1,6 +1,4 @@
-// kx-keygen: makes a fresh deployment.
-//
-//   kx-keygen --out DIR [--contract N] [--key-number N] [--mediation-url URL]
+// kx-keygen: makes a fresh deployment (kx-keygen --help lists the options).
 //
 // Writes DIR/kavalonix.deployment (the consultant program's deployment file: contract and key
 // number, the server's public key and the client's two private keys, the stored-value key
@@ -13,9 +11,12 @@
 #include <iostream>
 #include <span>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "config/deployment_file.h"
 #include "foundation/int_text.h"
+#include "platform/program/command_line.h"
 #include "platform/system_random.h"
 #include "rpc_server/key_set.h"
 #include "rpc_server/server_keys.h"
@@ -29,17 +30,28 @@ using namespace kx;
 constexpr char kEnvelopeKeyPrefix[] = "BlauerMond";
 constexpr char kKx64KeyText[] = "Quiet harbour lamps drift slowly";
 
+namespace program = platform::program;
+
+constexpr program::OptionInfo kOptions[] = {
+    {"--out", "DIR", "the folder to write kavalonix.deployment and server.keys to"},
+    {"--contract", "N", "the contract number (default 9010)"},
+    {"--key-number", "N", "the program key number (default 1)"},
+    {"--mediation-url", "URL", "the mediation service the consultant's program calls"},
+};
+
+constexpr program::ProgramInfo kProgram{
+    "kx-keygen", "--out DIR [--contract N] [--key-number N] [--mediation-url URL]",
+    "Makes a fresh deployment: DIR/kavalonix.deployment for the consultant's program and\n"
+    "DIR/server.keys for the servers, both readable by their owner only. Existing files are\n"
+    "never overwritten (exit status 1).",
+    kOptions};
+
 struct Options {
   std::filesystem::path out;
   std::int32_t contract = 9010;
   std::int32_t key_number = 1;
   std::string mediation_url;
 };
-
-int Usage() {
-  std::cerr << "usage: kx-keygen --out DIR [--contract N] [--key-number N] [--mediation-url URL]\n";
-  return 2;
-}
 
 bool ParseNumber(const std::string& text, std::int32_t& value) {
   const auto number = foundation::TryStrToInt(text);
@@ -48,30 +60,35 @@ bool ParseNumber(const std::string& text, std::int32_t& value) {
   return true;
 }
 
-bool ParseArguments(int argc, char** argv, Options& options) {
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string arg = argv[i];
-    const std::string value = argv[i + 1];
-    if (arg == "--out") {
+// The options, or the one-line reason they are wrong.
+std::variant<Options, std::string> TakeOptions(const program::CommandLine& line) {
+  Options options;
+  for (const auto& [name, value] : line.Values()) {
+    if (name == "--out") {
       options.out = value;
-    } else if (arg == "--contract") {
-      if (!ParseNumber(value, options.contract)) return false;
-    } else if (arg == "--key-number") {
-      if (!ParseNumber(value, options.key_number)) return false;
-    } else if (arg == "--mediation-url") {
-      options.mediation_url = value;
+    } else if (name == "--contract" || name == "--key-number") {
+      if (!ParseNumber(value, name == "--contract" ? options.contract : options.key_number)) {
+        return name + " needs a positive number";
+      }
     } else {
-      return false;
+      options.mediation_url = value;
     }
   }
-  return argc % 2 == 1 && !options.out.empty();
+  if (options.out.empty()) return "--out is missing";
+  return options;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  if (!ParseArguments(argc, argv, options)) return Usage();
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const auto read = program::ReadCommandLine(kProgram, arguments, std::cout, std::cerr);
+  if (const int* status = std::get_if<int>(&read)) return *status;
+  auto taken = TakeOptions(std::get<program::CommandLine>(read));
+  if (const auto* reason = std::get_if<std::string>(&taken)) {
+    return program::Report(kProgram, {program::ExitCode::kUsage, *reason}, std::cerr);
+  }
+  const Options& options = std::get<Options>(taken);
   try {
     const auto deployment_file = options.out / "kavalonix.deployment";
     const auto keys_file = options.out / "server.keys";

@@ -1,14 +1,20 @@
 // kx-kxl FILE: prints a recording's header and one line per record, so recordings can be
-// checked by hand and in tests. Exit status 0 for a sound file, 1 for a file that cannot be read
-// or is no recording (with the reason on standard error), 2 for a wrong command line.
+// checked by hand and in tests (kx-kxl --help). Exit status 0 for a sound file, 1 for a file that
+// cannot be read or is no recording (with the reason on standard error), 2 for a wrong command
+// line.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "platform/date_time.h"
+#include "platform/program/command_line.h"
 #include "session/recording/kxl_reader.h"
 
 namespace {
@@ -17,6 +23,16 @@ using kx::session::recording::KxlHeader;
 using kx::session::recording::KxlReader;
 using kx::session::recording::KxlReadStatus;
 using kx::session::recording::KxlRecord;
+namespace program = kx::platform::program;
+
+constexpr program::ProgramInfo kProgram{
+    "kx-kxl",
+    "FILE",
+    "Prints the header of the session recording FILE (.kxl) and one line per record. A damaged\n"
+    "or truncated file is listed up to the damage, and the reason ends the output (exit\n"
+    "status 1).",
+    {},
+    1};
 
 std::string DateTimeText(double value) {
   if (value == 0) return "-";
@@ -65,20 +81,22 @@ void PrintRecord(std::uint64_t index, const KxlRecord& record) {
 
 int Fail(const std::string& file, const std::string& reason) {
   std::cout.flush();
-  std::cerr << "kx-kxl: " << file << ": " << reason << '\n';
-  return 1;
+  return program::Report(kProgram, {program::ExitCode::kFailure, file + ": " + reason}, std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: kx-kxl FILE\n";
-    return 2;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const auto read = program::ReadCommandLine(kProgram, arguments, std::cout, std::cerr);
+  if (const int* status = std::get_if<int>(&read)) return *status;
+  const auto& operands = std::get<program::CommandLine>(read).Operands();
+  if (operands.empty()) {
+    return program::Report(kProgram, {program::ExitCode::kUsage, "FILE is missing"}, std::cerr);
   }
-  const std::string file = argv[1];
+  const std::string file = operands[0];
   std::ifstream in(file, std::ios::binary);
-  if (!in) return Fail(file, "cannot open the file");
+  if (!in) return Fail(file, std::string("cannot open the file: ") + std::strerror(errno));
 
   KxlReader reader(in);
   KxlHeader header;

@@ -1,18 +1,16 @@
-// kx-mediation: the mediation service of a deployment.
-//
-//   kx-mediation --keys FILE --db FILE [--listen HOST:PORT]
-//                [--relay-tcp HOST:PORT] [--relay-http HOST:PORT]
-//   kx-mediation add-contract|add-user|add-group|add-start-option|set-setting|
-//                add-planned-session --db FILE ...
+// kx-mediation: the mediation service of a deployment (kx-mediation --help lists the options).
 //
 // Serving: listens on 127.0.0.1 unless told otherwise, prints "listening on HOST:PORT" once
-// ready and ends cleanly on SIGTERM or SIGINT. Prepared sessions are given the relay addresses
-// named here. The other forms set up the database (mediation_server/admin_command.h) and
-// end; see docs/mediation-service.md.
+// ready, tells a service manager it is ready, and ends cleanly on SIGTERM or SIGINT. Prepared
+// sessions are given the relay addresses named here. Every setting can also come from a
+// configuration file (--config, or /etc/kavalonix/kx-mediation.conf when it exists); the command
+// line wins. The other forms set up the database (mediation_server/admin_command.h) and end;
+// see docs/mediation-service.md and docs/man/kx-mediation.1.
 
 #include <iostream>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "foundation/host_port.h"
@@ -26,6 +24,8 @@
 #include "mediation_server/relay_address.h"
 #include "mediation_server/rpc_server.h"
 #include "mediation_server/service_context.h"
+#include "platform/program/command_line.h"
+#include "platform/program/service_notify.h"
 #include "platform/stop_signals.h"
 #include "platform/system_clock.h"
 #include "platform/system_random.h"
@@ -35,6 +35,30 @@
 namespace {
 
 using namespace kx;
+namespace program = platform::program;
+
+constexpr char kDefaultConfig[] = "/etc/kavalonix/kx-mediation.conf";
+
+constexpr program::OptionInfo kOptions[] = {
+    {"--config", "FILE", "read the settings from FILE (default /etc/kavalonix/kx-mediation.conf)"},
+    {"--keys", "FILE", "the service key file (server.keys)"},
+    {"--db", "FILE", "the SQLite database, made when missing"},
+    {"--listen", "HOST:PORT", "where to answer (default 127.0.0.1:8080; port 0: any)"},
+    {"--relay-tcp", "HOST:PORT", "the relay's TCP address handed to prepared sessions"},
+    {"--relay-http", "HOST:PORT", "the relay's HTTP address handed to prepared sessions"},
+};
+
+constexpr program::ProgramInfo kProgram{
+    "kx-mediation",
+    "[--config FILE] --keys FILE --db FILE [--listen HOST:PORT] [--relay-tcp HOST:PORT] "
+    "[--relay-http HOST:PORT]\n"
+    "add-contract|add-user|add-group|add-start-option|set-setting|add-planned-session "
+    "--db FILE ...",
+    "The mediation service: signs consultants and participants in and prepares their sessions.\n"
+    "Each setting can be given in the configuration file as \"name = value\" (the option\n"
+    "without its \"--\"); the command line overrides the file. Prints \"listening on HOST:PORT\"\n"
+    "once ready. The second form sets up the database and ends (docs/mediation-service.md).",
+    kOptions};
 
 struct Options {
   std::string keys;
@@ -44,42 +68,28 @@ struct Options {
   mediation_server::RelayAddresses relays;
 };
 
-int Usage() {
-  std::cerr << "usage: kx-mediation --keys FILE --db FILE [--listen HOST:PORT]"
-               " [--relay-tcp HOST:PORT] [--relay-http HOST:PORT]\n"
-               "       kx-mediation add-contract|add-user|add-group|add-start-option|set-setting|"
-               "add-planned-session --db FILE ...\n";
-  return 2;
-}
-
-bool ParseListen(const std::string& text, Options& options) {
-  const auto address = foundation::ParseHostPort(text);
-  if (!address) return false;
-  options.host = address->host;
-  options.port = address->port;
-  return true;
-}
-
-bool ParseArguments(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (i + 1 >= argc) return false;
-    const std::string value = argv[++i];
-    if (arg == "--keys") {
+// The options, or the one-line reason they are wrong.
+std::variant<Options, std::string> TakeOptions(const program::CommandLine& line) {
+  Options options;
+  for (const auto& [name, value] : line.Values()) {
+    if (name == "--keys") {
       options.keys = value;
-    } else if (arg == "--db") {
+    } else if (name == "--db") {
       options.db = value;
-    } else if (arg == "--listen") {
-      if (!ParseListen(value, options)) return false;
-    } else if (arg == "--relay-tcp" || arg == "--relay-http") {
-      auto& relay = arg == "--relay-tcp" ? options.relays.tcp : options.relays.http;
+    } else if (name == "--listen") {
+      const auto address = foundation::ParseHostPort(value);
+      if (!address) return "--listen needs HOST:PORT";
+      options.host = address->host;
+      options.port = address->port;
+    } else if (name == "--relay-tcp" || name == "--relay-http") {
+      auto& relay = name == "--relay-tcp" ? options.relays.tcp : options.relays.http;
       relay = mediation_server::ParseRelayAddress(value);
-      if (!relay) return false;
-    } else {
-      return false;
+      if (!relay) return name + " needs HOST:PORT";
     }
   }
-  return !options.keys.empty() && !options.db.empty();
+  if (options.keys.empty()) return "--keys is missing";
+  if (options.db.empty()) return "--db is missing";
+  return options;
 }
 
 int Serve(const Options& options) {
@@ -106,8 +116,10 @@ int Serve(const Options& options) {
   const int port = service.Bind(options.host, options.port);
   std::thread serving([&service] { service.Run(); });
   std::cout << "listening on " << options.host << ':' << port << std::endl;
+  program::NotifyServiceManager("READY=1");
 
   stop_signals.Wait();
+  program::NotifyServiceManager("STOPPING=1");
   service.Stop();
   serving.join();
   return 0;
@@ -116,20 +128,33 @@ int Serve(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
   try {
-    if (argc > 1 && mediation_server::IsAdminCommand(argv[1])) {
-      const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!arguments.empty() && mediation_server::IsAdminCommand(arguments[0])) {
       platform::SystemRandom random;
       const mediation_server::PasswordHasher hasher(random);
       const platform::SystemClock clock;
-      return mediation_server::RunAdminCommand(args, std::cin, std::cout, std::cerr,
+      return mediation_server::RunAdminCommand(arguments, std::cin, std::cout, std::cerr,
                                                {hasher, random, clock});
     }
-    Options options;
-    if (!ParseArguments(argc, argv, options)) return Usage();
-    return Serve(options);
   } catch (const std::exception& e) {
     std::cerr << "kx-mediation: " << e.what() << '\n';
-    return 1;
+    return program::Status(program::ExitCode::kFailure);
+  }
+  auto read = program::ReadCommandLine(kProgram, arguments, std::cout, std::cerr);
+  if (const int* status = std::get_if<int>(&read)) return *status;
+  auto& line = std::get<program::CommandLine>(read);
+  if (const auto error = program::ReadConfiguration(kProgram, kDefaultConfig, line)) {
+    return program::Report(kProgram, *error, std::cerr);
+  }
+  auto options = TakeOptions(line);
+  if (const auto* reason = std::get_if<std::string>(&options)) {
+    return program::Report(kProgram, {program::ExitCode::kUsage, *reason}, std::cerr);
+  }
+  try {
+    return Serve(std::get<Options>(options));
+  } catch (const std::exception& e) {
+    std::cerr << "kx-mediation: " << e.what() << '\n';
+    return program::Status(program::ExitCode::kFailure);
   }
 }

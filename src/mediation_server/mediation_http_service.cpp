@@ -1,7 +1,10 @@
 #include "mediation_server/mediation_http_service.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "foundation/win1252.h"
@@ -27,6 +30,12 @@ MediationHttpService::MediationHttpService(RpcServer& rpc, Limits limits)
   server_->set_write_timeout(limits_.io_timeout);
   server_->set_keep_alive_max_count(limits_.requests_per_connection);
   server_->set_keep_alive_timeout(limits_.keep_alive.count());
+  // The library's default, SO_REUSEPORT, would let a second service bind the same port and
+  // share its connections; SO_REUSEADDR only allows a restart while old connections linger.
+  server_->set_socket_options([](int sock) {
+    const int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   const auto answer = [this](std::string_view query, const httplib::Request& request,
                              httplib::Response& response) {
     const GuardedWorkerPool::HandlerScope handler;
@@ -43,15 +52,25 @@ MediationHttpService::MediationHttpService(RpcServer& rpc, Limits limits)
   server_->Post(kPath, [answer](const httplib::Request& request, httplib::Response& response) {
     answer(request.body, request, response);
   });
+  server_->Get("/health", [](const httplib::Request&, httplib::Response& response) {
+    const GuardedWorkerPool::HandlerScope handler;
+    response.set_header("Cache-Control", "no-cache");
+    response.set_content("ok\n", "text/plain");
+  });
 }
 
 MediationHttpService::~MediationHttpService() = default;
 
 int MediationHttpService::Bind(const std::string& host, int port) {
+  errno = 0;
   const int bound = port == 0                           ? server_->bind_to_any_port(host)
                     : server_->bind_to_port(host, port) ? port
                                                         : -1;
-  if (bound < 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+  if (bound < 0) {
+    const int error = errno;
+    throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) +
+                             (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+  }
   // The pool watches connections by the bound port, so it is made once the port is known.
   server_->new_task_queue = [this, bound] {
     return new GuardedWorkerPool(

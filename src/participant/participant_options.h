@@ -65,14 +65,6 @@ struct ParticipantOptions {
 
 inline constexpr std::size_t kMaxSentConfiguration = 4096;
 
-// The usage text, one line per form, for the message that accompanies a refusal.
-inline constexpr const char* kParticipantUsage =
-    "usage: kx-participant --deployment FILE --session N (--password P | --password-file F)"
-    " [--direct HOST:PORT] [--peks 0-3] [--ask-code] [--grant-control] [--synthetic]"
-    " [--name TEXT] [--send-config TEXT] [--whiteboard-allow] [--whiteboard-still]"
-    " [--whiteboard-draw SCRIPT] [--audio-in WAV] [--audio-out WAV] [--files DIR]"
-    " [--chat-reply TEXT] [--chat-say TEXT]";
-
 // The options, or a one-line English reason (never holding the password) when the arguments
 // (without the program path) are not a valid command line.
 std::variant<ParticipantOptions, std::string> ParseParticipantOptions(

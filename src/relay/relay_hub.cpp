@@ -364,6 +364,7 @@ void RelayHub::Advance(Leg& leg) {
 }
 
 void RelayHub::Reply(Leg& leg, std::uint32_t number, std::span<const std::uint8_t> payload) {
+  relayed_bytes_ += payload.size();
   leg.saved = net::EncodePacket(cmd::kDataBase + number, leg.id, payload);
   leg.waiting = false;
   leg.waiting_payload = {};

@@ -108,6 +108,16 @@ class RelayHub {
 
   std::size_t LegCount() const { return legs_.size(); }
 
+  // What an operator watches: sessions with at least one leg, legs, and the payload bytes
+  // passed from one leg to the other since the start.
+  struct Load {
+    std::size_t sessions = 0;
+    std::size_t legs = 0;
+    std::uint64_t relayed_bytes = 0;
+    bool operator==(const Load&) const = default;
+  };
+  Load CurrentLoad() const { return {pairs_.size(), legs_.size(), relayed_bytes_}; }
+
  private:
   enum class Role { kUnknown, kSpeaker, kAnswerer };
   struct Leg {
@@ -188,6 +198,7 @@ class RelayHub {
   // (expiry, key), oldest first; an entry whose admission was replaced or used is skipped.
   std::deque<std::pair<std::int64_t, std::string>> answered_order_;
   std::deque<std::pair<std::int64_t, std::uint32_t>> issued_order_;
+  std::uint64_t relayed_bytes_ = 0;
 };
 
 }  // namespace kx::relay

@@ -4,6 +4,7 @@
 
 #include "foundation/host_port.h"
 #include "net/listen_sock.h"
+#include "net/socket_errors.h"
 #include "net/tcp_server_sock.h"
 #include "net/tunnel/http_server_sock.h"
 
@@ -73,9 +74,14 @@ net::SockId RelayServer::Listen(const Endpoint& endpoint, net::ServerSockFactory
   const int code = listener.Listen();
   if (code != 0) {
     registry_.Free(listener.Id());
+    // An operator starting the relay reads why, not only the socket error's number.
+    const char* reason = code == net::kWsaEAddrInUse      ? ": address in use"
+                         : code == net::kWsaEAcces        ? ": permission denied"
+                         : code == net::kWsaEAddrNotAvail ? ": address not available"
+                                                          : "";
     throw std::runtime_error("cannot listen on " + endpoint.host + ":" +
-                             std::to_string(endpoint.port) + " (error " + std::to_string(code) +
-                             ")");
+                             std::to_string(endpoint.port) + reason + " (error " +
+                             std::to_string(code) + ")");
   }
   return listener.Id();
 }

@@ -6,9 +6,11 @@
 // mediation service killed after the session was registered.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "http/http_context.h"
@@ -26,6 +28,7 @@
 #include "support/relay_world.h"
 #include "support/scripted_answerer.h"
 #include "support/tinyproxy_process.h"
+#include "testing/child_process.h"
 
 namespace kx::e2e {
 namespace {
@@ -92,7 +95,8 @@ struct CallerOptions {
 
 class RelayEndToEnd : public net::test::NetFixture {
  protected:
-  RelayEndToEnd() {
+  explicit RelayEndToEnd(RelayWorld::Settings settings = RelayWorld::Settings::kOptions)
+      : world_(KX_MEDIATION_PROGRAM, KX_RELAY_PROGRAM, settings) {
     http_.LoadWinInet("");
     session_ = world_.PrepareSession();
     tickets_.Add(session_.ticket);
@@ -170,7 +174,7 @@ class RelayEndToEnd : public net::test::NetFixture {
     return {"127.0.0.1", 1, tProtokoll::HTTP, port};
   }
 
-  RelayWorld world_{KX_MEDIATION_PROGRAM, KX_RELAY_PROGRAM};
+  RelayWorld world_;
   PreparedSession session_;
   platform::PrivateTempDir dir_;
   platform::SystemClock http_clock_;
@@ -188,6 +192,36 @@ TEST_F(RelayEndToEnd, TcpFrames) {
   StartCaller(RelayTcp(), {.peks = 1});
   RunAndExpectByteExact();
   EXPECT_TRUE(HasEvent(3));
+}
+
+// Both servers started with nothing but their configuration files carry a session.
+class RelayFromConfigurationFiles : public RelayEndToEnd {
+ protected:
+  RelayFromConfigurationFiles() : RelayEndToEnd(RelayWorld::Settings::kConfigurationFiles) {}
+};
+
+// "kx-relay --status" with the same file shows the session and the bytes it carried.
+TEST_F(RelayFromConfigurationFiles, TcpFramesAndTheLoadInTheStatus) {
+  StartCaller(RelayTcp(), {.peks = 1});
+  RunAndExpectByteExact();
+  std::vector<std::string> status;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    kx::testing::ChildProcess query(
+        {KX_RELAY_PROGRAM, "--status", "--config", world_.RelayConfigPath()});
+    status.clear();
+    while (const auto line = query.ReadLine(std::chrono::seconds(10))) status.push_back(*line);
+    EXPECT_EQ(query.Stop(), 0);
+    if (status.size() == 3 && status[2] != "relayed bytes 0") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_EQ(status.size(), 3u);
+  EXPECT_EQ(status[0], "sessions 1");
+  EXPECT_EQ(status[1], "legs 2");
+  std::size_t payload = 0;
+  for (const std::string& text : script_.to_send) payload += 2 * text.size() + 3;  // "re:" answers
+  ASSERT_TRUE(status[2].starts_with("relayed bytes ")) << status[2];
+  EXPECT_GE(std::stoull(status[2].substr(14)), payload) << status[2];
 }
 
 // The mediation service dies once the session is registered: the relay carries the session

@@ -108,3 +108,37 @@ TEST(MediationHttpService, AnswersAProbeWhileMoreSlowClientsThanWorkersTrickleTh
 
 }  // namespace
 }  // namespace kx::mediation_server
+
+namespace kx::mediation_server {
+namespace {
+
+// A second service on a port already served is refused with the reason, instead of sharing
+// the port's connections with the first, which answers its health request.
+TEST(MediationHttpService, ASecondServiceCannotTakeAPortInUseTheFirstAnswersHealth) {
+  platform::SystemRandom random;
+  kx::testing::FakeClock clock;
+  mediation::RpcCrypto crypto(random);
+  RpcSessionTable sessions(clock, random, {});
+  RpcServer rpc(test::SharedDeployment().server, crypto, sessions, nullptr);
+  MediationHttpService first(rpc);
+  const int port = first.Bind("127.0.0.1", 0);
+  std::thread serving([&first] { first.Run(); });
+  // The first one serves, its health request included.
+  const std::string health =
+      Ask(port, "GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 10s);
+  EXPECT_TRUE(health.starts_with("HTTP/1.1 200")) << health;
+  EXPECT_TRUE(health.ends_with("\r\n\r\nok\n")) << health;
+  MediationHttpService second(rpc);
+  try {
+    second.Bind("127.0.0.1", port);
+    FAIL() << "bound twice";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cannot listen on 127.0.0.1:" + std::to_string(port) + ": Address already in use");
+  }
+  first.Stop();
+  serving.join();
+}
+
+}  // namespace
+}  // namespace kx::mediation_server

@@ -238,6 +238,8 @@ TEST_F(RelayHubTest, RelaysInStrictAlternationWhicheverLegIsFirst) {
     EXPECT_TRUE(Ask(b, Data(k, b, reply)).empty());
     EXPECT_EQ(links_.sent[a_socket], std::vector<Bytes>{Data(k, a, reply)}) << "round " << k;
   }
+  // Each cycle and answer counted once, however often a leg repeats its packets.
+  EXPECT_EQ(hub_.CurrentLoad(), (RelayHub::Load{1, 2, 3 * (7 + 8)}));
 }
 
 TEST_F(RelayHubTest, SpeakersPacketWaitsForTheAnswererToAsk) {

@@ -90,6 +90,18 @@ std::uint16_t LocalDeployment::StartMediation(const std::string& listen,
   return PortOf(ReadyLine(*mediation_, "kx-mediation"), 0);
 }
 
+std::uint16_t LocalDeployment::StartMediationFromFile(const std::string& config_path) {
+  mediation_.emplace(std::vector<std::string>{mediation_program_, "--config", config_path});
+  return PortOf(ReadyLine(*mediation_, "kx-mediation"), 0);
+}
+
+RelayPorts LocalDeployment::StartRelayFromFile(const std::string& relay_program,
+                                               const std::string& config_path) {
+  relay_.emplace(std::vector<std::string>{relay_program, "--config", config_path});
+  const std::string ready = ReadyLine(*relay_, "kx-relay");
+  return {PortOf(ready, 0), PortOf(ready, 1)};
+}
+
 RelayPorts LocalDeployment::StartRelay(const std::string& relay_program,
                                        const std::string& deployment_path,
                                        const std::string& mediation_url,

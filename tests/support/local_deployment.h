@@ -53,10 +53,14 @@ class LocalDeployment {
   // Starts kx-mediation on `listen` ("127.0.0.1:<port>", port 0 for any) with `extra`
   // arguments; returns the port it reports.
   std::uint16_t StartMediation(const std::string& listen, std::vector<std::string> extra = {});
+  // Starts kx-mediation with "--config FILE" as its only option; returns the port it reports.
+  std::uint16_t StartMediationFromFile(const std::string& config_path);
   // Starts kx-relay with a deployment file, asking the service at `mediation_url`.
   RelayPorts StartRelay(const std::string& relay_program, const std::string& deployment_path,
                         const std::string& mediation_url, const std::string& tcp_listen,
                         const std::string& http_listen);
+  // Starts kx-relay with "--config FILE" as its only option.
+  RelayPorts StartRelayFromFile(const std::string& relay_program, const std::string& config_path);
   // The exit status (see testing::ChildProcess::Stop); 0 when the program never ran.
   int StopRelay(std::chrono::milliseconds grace = std::chrono::seconds(10));
   int StopMediation(std::chrono::milliseconds grace = std::chrono::seconds(10));

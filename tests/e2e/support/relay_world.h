@@ -25,13 +25,20 @@ struct PreparedSession {
 
 class RelayWorld {
  public:
+  // How the programs are told their settings: by options, or by a configuration file each
+  // that they are given with --config alone.
+  enum class Settings { kOptions, kConfigurationFiles };
+
   // Starts both programs; throws std::runtime_error when one does not report ready.
-  RelayWorld(std::string mediation_program, std::string relay_program);
+  RelayWorld(std::string mediation_program, std::string relay_program,
+             Settings settings = Settings::kOptions);
 
   // Throws what the RPC runtime throws when the service or the relay refuses.
   PreparedSession PrepareSession();
 
   std::uint16_t TcpPort() const { return ports_.tcp; }
+  // With Settings::kConfigurationFiles: the relay's file, which names its status file too.
+  std::string RelayConfigPath() const { return deployment_.Path("kx-relay.conf"); }
   std::uint16_t HttpPort() const { return ports_.http; }
   // Registers the session's ticket at the relay again, as a restarted consultant program
   // does; throws what PrepareSession throws.

@@ -1,0 +1,25 @@
+# cmake -DKX_UNITS=dir -DKX_MEDIATION=path -DKX_RELAY=path -DKX_WORK=dir -P verify_units.cmake
+# Copies the units with ExecStart= pointing at the built programs (verify wants them to exist)
+# and runs systemd-analyze verify; any message it prints fails the test.
+find_program(ANALYZE systemd-analyze)
+if(NOT ANALYZE)
+  message("systemd-analyze not found; skipped")
+  cmake_language(EXIT 77)
+endif()
+file(REMOVE_RECURSE ${KX_WORK})
+file(MAKE_DIRECTORY ${KX_WORK})
+set(units "")
+foreach(program mediation relay)
+  file(READ ${KX_UNITS}/kx-${program}.service text)
+  string(TOUPPER ${program} upper)
+  string(REPLACE "/usr/bin/kx-${program}" "${KX_${upper}}" text "${text}")
+  file(WRITE ${KX_WORK}/kx-${program}.service "${text}")
+  list(APPEND units ${KX_WORK}/kx-${program}.service)
+endforeach()
+execute_process(COMMAND ${ANALYZE} verify --man=no ${units}
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# Messages about units outside ours (the machine's own) are not ours to fix.
+string(REGEX REPLACE "[^\n]*(/lib/systemd|/etc/systemd)[^\n]*\n?" "" ours "${out}${err}")
+if(NOT result EQUAL 0 OR NOT ours STREQUAL "")
+  message(FATAL_ERROR "systemd-analyze verify (${result}):\n${out}${err}")
+endif()
