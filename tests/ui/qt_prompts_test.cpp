@@ -173,7 +173,7 @@ TEST_F(QtPromptsTest, DialogsWearTheTileFrameWithTheirContentUnderTheTitleBar) {
   const QPushButton* plain_ok = plain.dialog_buttons()[0];
   const QPushButton* framed_ok = framed.dialog_buttons()[0];
   EXPECT_EQ(framed_ok->pos(), plain_ok->pos() + QPoint(8, 24));
-  EXPECT_EQ(framed_ok->height(), plain_ok->height() - 2);
+  EXPECT_EQ(framed_ok->height(), plain_ok->height() - 4);  // the message dialog's 4, not 2
 }
 
 TEST_F(QtPromptsTest, SecurityCodeNeedsMoreThanThreeCharactersAndCancelAnswersEmpty) {

@@ -99,7 +99,7 @@ void TkxDialog::FinishLayout() {
   setFixedSize(width(), top_);
   if (g_skin_images != nullptr) {
     frame_ = ApplyTileFrame(*g_skin_images, *this, {}, no_close_);
-    for (QPushButton* button : buttons_) MakeButtonsLower(2)(*button);
+    for (QPushButton* button : buttons_) MakeButtonsLower(button_drop_)(*button);
   }
 }
 

@@ -89,6 +89,9 @@ class TkxDialog : public QDialog {
  protected:
   // Controls added afterwards start here (right of an icon, for instance).
   void SetLeftMargin(int left) { left_ = left; }
+  // How many pixels lower the frame puts the buttons (the common dialog's 2; the message
+  // dialog's buttons sit 4 lower).
+  void SetButtonDrop(int pixels) { button_drop_ = pixels; }
 
  private:
   int ContentWidth() const { return width() - kRightMargin - left_; }
@@ -97,6 +100,7 @@ class TkxDialog : public QDialog {
   int top_ = 10;
   int left_ = 11;
   std::vector<QPushButton*> buttons_;
+  int button_drop_ = 2;
   bool no_close_ = false;
   bool shown_once_ = false;
   tKAchelFormFrame* frame_ = nullptr;

@@ -30,6 +30,7 @@ constexpr int kIconSize = 32;
 MessageDialogForm::MessageDialogForm(const uikit::MessageRequest& request,
                                      const std::string& application_title)
     : TkxDialog(nullptr, 0) {
+  SetButtonDrop(4);
   setWindowTitle(QString::fromStdString(
       uikit::MessageDialogTitle(request.type, request.title, application_title)));
   if (request.type != uikit::MessageDialogType::kCustom) {
