@@ -1,14 +1,15 @@
 // kx-mediation: the mediation service of a deployment.
 //
 //   kx-mediation --keys FILE --db FILE [--listen HOST:PORT]
-//                [--relay-tcp HOST:PORT] [--relay-http HOST:PORT]
+//                [--relay-tcp HOST:PORT] [--relay-http HOST:PORT] [--relay-source ADDRESS]...
 //   kx-mediation add-contract|add-user|add-group|add-start-option|set-setting|
 //                add-planned-session --db FILE ...
 //
 // Serving: listens on 127.0.0.1 unless told otherwise, prints "listening on HOST:PORT" once
 // ready and ends cleanly on SIGTERM or SIGINT. Prepared sessions are given the relay addresses
-// named here. The other forms set up the database (mediation_server/admin_command.h) and
-// end; see docs/mediation-service.md.
+// named here; the relays' ticket checks may name their client's address when they come from a
+// relay source (by default the dotted addresses among the relay addresses). The other forms set up
+// the database (mediation_server/admin_command.h) and end; see docs/mediation-service.md.
 
 #include <iostream>
 #include <string>
@@ -46,7 +47,7 @@ struct Options {
 
 int Usage() {
   std::cerr << "usage: kx-mediation --keys FILE --db FILE [--listen HOST:PORT]"
-               " [--relay-tcp HOST:PORT] [--relay-http HOST:PORT]\n"
+               " [--relay-tcp HOST:PORT] [--relay-http HOST:PORT] [--relay-source ADDRESS]...\n"
                "       kx-mediation add-contract|add-user|add-group|add-start-option|set-setting|"
                "add-planned-session --db FILE ...\n";
   return 2;
@@ -75,8 +76,18 @@ bool ParseArguments(int argc, char** argv, Options& options) {
       auto& relay = arg == "--relay-tcp" ? options.relays.tcp : options.relays.http;
       relay = mediation_server::ParseRelayAddress(value);
       if (!relay) return false;
+    } else if (arg == "--relay-source") {
+      if (!mediation_server::IsDottedAddress(value)) return false;
+      options.relays.sources.push_back(value);
     } else {
       return false;
+    }
+  }
+  if (options.relays.sources.empty()) {
+    for (const auto& relay : {options.relays.tcp, options.relays.http}) {
+      if (relay && mediation_server::IsDottedAddress(relay->host)) {
+        options.relays.sources.push_back(relay->host);
+      }
     }
   }
   return !options.keys.empty() && !options.db.empty();
