@@ -184,9 +184,16 @@ void RelayHub::SendError(net::SockId socket, std::uint32_t connection_id, int co
 }
 
 void RelayHub::Touch(Leg& leg) {
-  reactor_.CancelTimer(leg.timer);
+  // Every packet comes here: it only notes the time. The leg's one timer, when it fires,
+  // starts itself again for what is left, so a packet costs the same however many legs there
+  // are.
+  leg.last_packet_ms = clock_.MonotonicMs();
+  if (leg.timer == 0) ArmInactivity(leg, kInactivity);
+}
+
+void RelayHub::ArmInactivity(Leg& leg, std::chrono::milliseconds delay) {
   const std::uint32_t id = leg.id;
-  leg.timer = reactor_.StartOneShot(kInactivity, [this, id] { OnInactive(id); });
+  leg.timer = reactor_.StartOneShot(delay, [this, id] { OnInactive(id); });
 }
 
 void RelayHub::OnErrorReport(net::SockId socket, std::string_view peer,
@@ -439,6 +446,11 @@ void RelayHub::OnInactive(std::uint32_t id) {
   if (it == legs_.end()) return;
   Leg& leg = it->second;
   it->second.timer = 0;
+  const std::int64_t silent_ms = clock_.MonotonicMs() - leg.last_packet_ms;
+  if (silent_ms < kInactivity.count()) {
+    ArmInactivity(leg, kInactivity - std::chrono::milliseconds(silent_ms));
+    return;
+  }
   if (leg.closing) {
     FreeLeg(id);
     return;

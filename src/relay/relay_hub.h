@@ -129,9 +129,10 @@ class RelayHub {
     // Closing: the code its next packet (or the waiting socket) gets before it is freed.
     bool closing = false;
     int closing_code = 0;
-    platform::Reactor::TimerId timer = 0;
-    std::string ticket;            // the ticket it was admitted with
-    net::SockId frame_socket = 0;  // the frame socket it connected on; 0 through the tunnel
+    platform::Reactor::TimerId timer = 0;  // the inactivity timer, 0 while none runs
+    std::int64_t last_packet_ms = 0;       // when it last sent or was told something
+    std::string ticket;                    // the ticket it was admitted with
+    net::SockId frame_socket = 0;          // the frame socket it connected on; 0 through the tunnel
   };
   // What an answered challenge grants, first to a Code_Test, then to its connection id.
   struct Admission {
@@ -155,6 +156,7 @@ class RelayHub {
               std::span<const std::uint8_t> payload = {});
   void SendError(net::SockId socket, std::uint32_t connection_id, int code);
   void Touch(Leg& leg);
+  void ArmInactivity(Leg& leg, std::chrono::milliseconds delay);
 
   void OnErrorReport(net::SockId socket, std::string_view peer, const net::TransportPacket& p);
   void OnTest(net::SockId socket, const std::string& origin);
