@@ -2,9 +2,10 @@
 //
 // Serving: listens on 127.0.0.1 unless told otherwise, prints "listening on HOST:PORT" once
 // ready, tells a service manager it is ready, and ends cleanly on SIGTERM or SIGINT. Prepared
-// sessions are given the relay addresses named here. Every setting can also come from a
-// configuration file (--config, or /etc/kavalonix/kx-mediation.conf when it exists); the command
-// line wins. The other forms set up the database (mediation_server/admin_command.h) and end;
+// sessions are given the relay addresses named here; the relays' ticket checks may name their
+// client's address when they come from a relay source (by default the dotted addresses among
+// the relay addresses). Every setting can also come from a configuration file (--config, or
+// /etc/kavalonix/kx-mediation.conf when it exists); the command line wins. The other forms set up the database (mediation_server/admin_command.h) and end;
 // see docs/mediation-service.md and docs/man/kx-mediation.1.
 
 #include <iostream>
@@ -46,12 +47,15 @@ constexpr program::OptionInfo kOptions[] = {
     {"--listen", "HOST:PORT", "where to answer (default 127.0.0.1:8080; port 0: any)"},
     {"--relay-tcp", "HOST:PORT", "the relay's TCP address handed to prepared sessions"},
     {"--relay-http", "HOST:PORT", "the relay's HTTP address handed to prepared sessions"},
+    {"--relay-source", "ADDRESS",
+     "a relay's address whose ticket checks may name their client (repeatable; default: the "
+     "dotted relay addresses)"},
 };
 
 constexpr program::ProgramInfo kProgram{
     "kx-mediation",
     "[--config FILE] --keys FILE --db FILE [--listen HOST:PORT] [--relay-tcp HOST:PORT] "
-    "[--relay-http HOST:PORT]\n"
+    "[--relay-http HOST:PORT] [--relay-source ADDRESS]...\n"
     "add-contract|add-user|add-group|add-start-option|set-setting|add-planned-session "
     "--db FILE ...",
     "The mediation service: signs consultants and participants in and prepares their sessions.\n"
@@ -85,10 +89,20 @@ std::variant<Options, std::string> TakeOptions(const program::CommandLine& line)
       auto& relay = name == "--relay-tcp" ? options.relays.tcp : options.relays.http;
       relay = mediation_server::ParseRelayAddress(value);
       if (!relay) return name + " needs HOST:PORT";
+    } else if (name == "--relay-source") {
+      if (!mediation_server::IsDottedAddress(value)) return "--relay-source needs a dotted address";
+      options.relays.sources.push_back(value);
     }
   }
   if (options.keys.empty()) return "--keys is missing";
   if (options.db.empty()) return "--db is missing";
+  if (options.relays.sources.empty()) {
+    for (const auto& relay : {options.relays.tcp, options.relays.http}) {
+      if (relay && mediation_server::IsDottedAddress(relay->host)) {
+        options.relays.sources.push_back(relay->host);
+      }
+    }
+  }
   return options;
 }
 

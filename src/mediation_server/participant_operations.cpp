@@ -34,9 +34,9 @@ bool SameSecret(std::string_view a, std::string_view b) {
 }
 
 // Who tries which session: the throttle's keys. The participant's join also counts the
-// source's failures over all sessions, so one address cannot try number after number; the
-// relay's checks do not, because every relay registration comes from the relay's address and
-// needs the unguessable ticket besides.
+// source's failures over all sessions, so one address cannot try number after number. A
+// relay's check counts its client's address (parameter 101, believed only from the relays'
+// own addresses) and not the relay's, which every relayed registration shares.
 struct Attempt {
   Attempt(std::int32_t number, std::string_view peer, bool count_source)
       : target("sitzung:" + IntToStr(number)),
@@ -114,11 +114,23 @@ std::string ParticipantConfig(ServiceContext& ctx, const SessionRecord& session)
   return config;
 }
 
+// Whose attempt a ticket check is: the relay's client when a relay names it, else the caller.
+// The caller's own address is not counted over all sessions: it may be a relay not listed
+// among the sources, shared by all its clients.
+Attempt RegistrationAttempt(const ServiceContext& ctx, std::int32_t number,
+                            const TIntStringMap& params, std::string_view peer) {
+  if (ctx.relay.IsSource(peer)) {
+    const std::string client = params.Lookup(vms::kExternalIp);
+    if (IsDottedAddress(client)) return Attempt(number, client, true);
+  }
+  return Attempt(number, peer, false);
+}
+
 // The contract of the live session the parameters name, when its password and ticket match.
-std::int32_t CheckRegistration(SessionAccess& access, const TIntStringMap& params,
-                               std::string_view peer) {
+std::int32_t CheckRegistration(ServiceContext& ctx, SessionAccess& access,
+                               const TIntStringMap& params, std::string_view peer) {
   const std::int32_t number = IntParameter(params, vms::kSessionNumber);
-  const Attempt attempt(number, peer, false);
+  const Attempt attempt = RegistrationAttempt(ctx, number, params, peer);
   const SessionRecord session =
       access.Check(number, TextParameter(params, vms::kSessionPassword, kMaxShortText), attempt);
   if (!SameSecret(session.ticket, TextParameter(params, vms::kTicket, kMaxShortText)) ||
@@ -169,19 +181,19 @@ void RegisterParticipantOperations(RpcServer& server, ServiceContext& ctx) {
                         {vms::kServerMessage, ""}});
   });
 
-  server.Register(vms::kCheckSessionTicket, [access](const TIntStringMap& params,
-                                                     const CallContext& call) {
-    return MakeResults(
-        {{vms::kContractNumber, IntToStr(CheckRegistration(*access, params, call.peer_address))}});
+  server.Register(vms::kCheckSessionTicket, [&ctx, access](const TIntStringMap& params,
+                                                           const CallContext& call) {
+    return MakeResults({{vms::kContractNumber,
+                         IntToStr(CheckRegistration(ctx, *access, params, call.peer_address))}});
   });
 
-  server.Register(
-      vms::kRegisterAtCommServer, [access](const TIntStringMap& params, const CallContext& call) {
-        const std::int32_t contract = CheckRegistration(*access, params, call.peer_address);
-        if (IntParameterOr(params, vms::kContractNumber, contract) != contract)
-          throw refusal::WrongSessionAccess();
-        return TIntStringMap{};
-      });
+  server.Register(vms::kRegisterAtCommServer, [&ctx, access](const TIntStringMap& params,
+                                                             const CallContext& call) {
+    const std::int32_t contract = CheckRegistration(ctx, *access, params, call.peer_address);
+    if (IntParameterOr(params, vms::kContractNumber, contract) != contract)
+      throw refusal::WrongSessionAccess();
+    return TIntStringMap{};
+  });
 }
 
 }  // namespace kx::mediation_server

@@ -5,7 +5,9 @@
 //     113 program version, 114 language -> 433 connection data (relays, the consultant's own
 //     direct addresses, the session key, the ticket), 116 side number (2), 106 configuration,
 //     117 the consultant's display name, 430 profile name, 532 message.
-//   CheckSessionTicket (901), for the relay: 110, 111, 438 ticket -> 102 contract number.
+//   CheckSessionTicket (901), for the relay: 110, 111, 438 ticket, 101 the address the
+//     relay's client called from -> 102 contract number. 101 counts only from a relay's own
+//     address (RelayAddresses::sources); from anyone else the caller's address counts.
 //   RegisterAtCommServer (21) answers the same check with no results, so a relay may pass the
 //     consultant's registration on unchanged.
 //

@@ -1,5 +1,7 @@
 #include "mediation_server/relay_address.h"
 
+#include <algorithm>
+
 #include "foundation/host_port.h"
 #include "foundation/int_text.h"
 
@@ -24,6 +26,16 @@ std::optional<RelayAddress> ParseRelayAddress(std::string_view text) {
   const auto address = foundation::ParseHostPort(text);
   if (!address || address->port == 0) return std::nullopt;
   return RelayAddress{address->host, address->port};
+}
+
+bool RelayAddresses::IsSource(std::string_view peer_address) const {
+  return std::find(sources.begin(), sources.end(), peer_address) != sources.end();
+}
+
+bool IsDottedAddress(std::string_view text) {
+  if (text.empty() || text.size() > 15) return false;
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
 }
 
 }  // namespace kx::mediation_server

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mediation/objects/verbindungs_daten2.h"
 
@@ -25,8 +26,13 @@ struct RelayAddress {
 struct RelayAddresses {
   std::optional<RelayAddress> tcp;
   std::optional<RelayAddress> http;
+  // The addresses the relays call the service from. Only calls from these may name the
+  // relay's own client as the source of a ticket check, so that a stranger's wrong tickets
+  // through the relay count against the stranger and not against the relay's address.
+  std::vector<std::string> sources;
 
   bool Any() const { return tcp || http; }
+  bool IsSource(std::string_view peer_address) const;
 };
 
 // The connection data of a session: server flag 1 and the relays when there are any (else
@@ -37,5 +43,9 @@ mediation::TVerbindungsDaten2 SessionConnectionData(const RelayAddresses& relays
 // Reads "HOST:PORT"; nothing when the port is not 1..65535 or the host is empty or holds a
 // character other than letters, digits, "." and "-" (the address text has no quoting).
 std::optional<RelayAddress> ParseRelayAddress(std::string_view text);
+
+// Whether text is a dotted IPv4 address as the relay reports its clients (digits and dots,
+// at most 15 characters); what else arrives is not taken as an address.
+bool IsDottedAddress(std::string_view text);
 
 }  // namespace kx::mediation_server

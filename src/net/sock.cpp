@@ -141,6 +141,11 @@ void TSock::OnRead() {
       continue;
     }
     if (count == 0) {  // the peer closed its side
+      if (callbacks_.on_peer_closed) {
+        const auto peer_closed = callbacks_.on_peer_closed;  // the handler may free this socket
+        peer_closed(*this);
+      }
+      if (closed_) return;
       Free();
       return;
     }

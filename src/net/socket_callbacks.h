@@ -33,6 +33,9 @@ struct FrameEvent {
 struct SocketCallbacks {
   std::function<void(const FrameEvent& event)> on_frame;
   std::function<void(TSock& socket, int code)> on_before_error;
+  // The peer closed its side; the socket still exists and is freed right after, without an
+  // error (an orderly close is no failure).
+  std::function<void(TSock& socket)> on_peer_closed;
   // A frame sent with close-after-send has gone out; the socket frees itself right after.
   std::function<void(TSock& socket)> on_sent_and_closing;
   std::function<void(SockId socket, std::int32_t connection_id, int code)> on_error;

@@ -16,11 +16,13 @@ MediationSessionCheck::MediationSessionCheck(mediation::THttpRpcClientRuntime& r
     : runtime_(runtime), url_(std::move(url)) {}
 
 std::int32_t MediationSessionCheck::operator()(std::int32_t number, const std::string& password,
-                                               const std::string& ticket) const {
+                                               const std::string& ticket,
+                                               const std::string& client_address) const {
   mediation::THttpRpc call(mediation::vms::kCheckSessionTicket);
   call.SetParameter(110, foundation::IntToStr(number));
   call.SetParameter(111, password);
   call.SetParameter(438, ticket);
+  call.SetParameter(101, client_address);
   try {
     runtime_.Call(call, url_);
   } catch (const mediation::EServersideException& e) {

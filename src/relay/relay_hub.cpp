@@ -25,6 +25,7 @@ void RelayHub::Clear() {
   legs_.clear();
   pairs_.clear();
   waiting_on_.clear();
+  frame_legs_.clear();
 }
 
 void RelayHub::OnFrame(net::SockId socket, std::string_view peer,
@@ -53,7 +54,7 @@ void RelayHub::OnFrame(net::SockId socket, std::string_view peer,
       OnTest(socket, lasting ? "#" + std::to_string(socket) : std::string(peer));
       return;
     case cmd::kConnect:
-      OnConnect(socket, peer, packet);
+      OnConnect(socket, peer, packet, lasting);
       return;
     case cmd::kChallenge:
       OnChallenge(socket, peer, lasting ? "#" + std::to_string(socket) : std::string(peer), packet);
@@ -83,9 +84,23 @@ void RelayHub::OnSocketGone(net::SockId socket) {
   // Every closed socket comes here (a tunnel leg closes one per packet): one look-up, not a
   // walk over all legs.
   const auto it = waiting_on_.find(socket);
-  if (it == waiting_on_.end()) return;
-  if (Leg* leg = FindLeg(it->second)) leg->waiting_socket = 0;
-  waiting_on_.erase(it);
+  if (it != waiting_on_.end()) {
+    if (Leg* leg = FindLeg(it->second)) leg->waiting_socket = 0;
+    waiting_on_.erase(it);
+  }
+  const auto carried = frame_legs_.find(socket);
+  if (carried == frame_legs_.end()) return;
+  const std::uint32_t id = carried->second;
+  frame_legs_.erase(carried);
+  Leg* leg = FindLeg(id);
+  if (leg == nullptr) return;
+  leg->frame_socket = 0;
+  if (leg->closing) {
+    FreeLeg(id);
+    return;
+  }
+  log_("connection " + std::to_string(id) + ": socket closed");
+  EndPair(*leg, 0, CodeNumber(TransportError::kInactive), CodeNumber(TransportError::kInactive));
 }
 
 RelayHub::Leg* RelayHub::FindLeg(std::uint32_t id) {
@@ -169,9 +184,16 @@ void RelayHub::SendError(net::SockId socket, std::uint32_t connection_id, int co
 }
 
 void RelayHub::Touch(Leg& leg) {
-  reactor_.CancelTimer(leg.timer);
+  // Every packet comes here: it only notes the time. The leg's one timer, when it fires,
+  // starts itself again for what is left, so a packet costs the same however many legs there
+  // are.
+  leg.last_packet_ms = clock_.MonotonicMs();
+  if (leg.timer == 0) ArmInactivity(leg, kInactivity);
+}
+
+void RelayHub::ArmInactivity(Leg& leg, std::chrono::milliseconds delay) {
   const std::uint32_t id = leg.id;
-  leg.timer = reactor_.StartOneShot(kInactivity, [this, id] { OnInactive(id); });
+  leg.timer = reactor_.StartOneShot(delay, [this, id] { OnInactive(id); });
 }
 
 void RelayHub::OnErrorReport(net::SockId socket, std::string_view peer,
@@ -210,7 +232,7 @@ void RelayHub::OnTest(net::SockId socket, const std::string& origin) {
 }
 
 void RelayHub::OnConnect(net::SockId socket, std::string_view peer,
-                         const net::TransportPacket& packet) {
+                         const net::TransportPacket& packet, bool lasting) {
   const std::optional<std::uint32_t> session = net::PayloadU32(packet);
   Leg* leg = PeerLeg(packet.connection_id, peer);
   if (!session) {
@@ -251,6 +273,8 @@ void RelayHub::OnConnect(net::SockId socket, std::string_view peer,
     fresh.session = *session;
     fresh.peer = std::string(peer);
     fresh.ticket = std::move(admitted->second.ticket);
+    // A frame socket already carrying a leg does not take another: it ends only the first.
+    if (lasting && frame_legs_.emplace(socket, fresh.id).second) fresh.frame_socket = socket;
     issued_.erase(admitted);
     leg = &legs_.emplace(fresh.id, std::move(fresh)).first->second;
     members.push_back(leg->id);
@@ -409,6 +433,7 @@ void RelayHub::FreeLeg(std::uint32_t id) {
   if (it == legs_.end()) return;
   StopWaiting(it->second);
   reactor_.CancelTimer(it->second.timer);
+  if (it->second.frame_socket != 0) frame_legs_.erase(it->second.frame_socket);
   auto pair = pairs_.find(it->second.session);
   if (pair != pairs_.end()) {
     std::erase(pair->second, id);
@@ -422,6 +447,11 @@ void RelayHub::OnInactive(std::uint32_t id) {
   if (it == legs_.end()) return;
   Leg& leg = it->second;
   it->second.timer = 0;
+  const std::int64_t silent_ms = clock_.MonotonicMs() - leg.last_packet_ms;
+  if (silent_ms < kInactivity.count()) {
+    ArmInactivity(leg, kInactivity - std::chrono::milliseconds(silent_ms));
+    return;
+  }
   if (leg.closing) {
     FreeLeg(id);
     return;

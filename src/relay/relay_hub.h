@@ -47,9 +47,11 @@
 //
 // Ending. A leg that reports an error (0 or 46) gets the acknowledgement 1 and is freed; the
 // other leg gets the reported code. A leg silent for kInactivity is freed and the other gets
-// 800. "Gets a code" means: an error report on the socket its packet waits on, or, when it
-// has none, on its next packet; such a closing leg is freed after that answer or after
-// kInactivity at the latest.
+// 800. A leg on a frame socket lives as long as that socket: when the socket closes (the
+// program ended or its machine went away), the leg ends at once and the other gets 800 too,
+// instead of after kInactivity. "Gets a code" means: an error report on the socket its packet waits
+// on, or, when it has none, on its next packet; such a closing leg is freed after that answer or
+// after kInactivity at the latest.
 //
 // Limits: at most kMaxLegs legs and kMaxAdmissions unused admissions; when they are full the
 // oldest is forgotten. Payloads are held only while they wait.
@@ -100,7 +102,8 @@ class RelayHub {
   // socket), not just one request.
   void OnFrame(net::SockId socket, std::string_view peer, std::span<const std::uint8_t> body,
                bool lasting = false);
-  // The socket is gone: a packet waiting on it will be answered on the leg's retry.
+  // The socket is gone: a packet waiting on it will be answered on the leg's retry; a leg
+  // connected on it as a frame socket ends.
   void OnSocketGone(net::SockId socket);
 
   // Frees every leg without answers (shutdown).
@@ -136,8 +139,10 @@ class RelayHub {
     // Closing: the code its next packet (or the waiting socket) gets before it is freed.
     bool closing = false;
     int closing_code = 0;
-    platform::Reactor::TimerId timer = 0;
-    std::string ticket;  // the ticket it was admitted with
+    platform::Reactor::TimerId timer = 0;  // the inactivity timer, 0 while none runs
+    std::int64_t last_packet_ms = 0;       // when it last sent or was told something
+    std::string ticket;                    // the ticket it was admitted with
+    net::SockId frame_socket = 0;          // the frame socket it connected on; 0 through the tunnel
   };
   // What an answered challenge grants, first to a Code_Test, then to its connection id.
   struct Admission {
@@ -161,10 +166,12 @@ class RelayHub {
               std::span<const std::uint8_t> payload = {});
   void SendError(net::SockId socket, std::uint32_t connection_id, int code);
   void Touch(Leg& leg);
+  void ArmInactivity(Leg& leg, std::chrono::milliseconds delay);
 
   void OnErrorReport(net::SockId socket, std::string_view peer, const net::TransportPacket& p);
   void OnTest(net::SockId socket, const std::string& origin);
-  void OnConnect(net::SockId socket, std::string_view peer, const net::TransportPacket& p);
+  void OnConnect(net::SockId socket, std::string_view peer, const net::TransportPacket& p,
+                 bool lasting);
   void OnChallenge(net::SockId socket, std::string_view peer, const std::string& origin,
                    const net::TransportPacket& p);
   void OnData(net::SockId socket, Leg& leg, const net::TransportPacket& p);
@@ -189,6 +196,7 @@ class RelayHub {
   std::unordered_map<std::uint32_t, Leg> legs_;                          // by connection id
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> pairs_;  // session -> leg ids
   std::unordered_map<net::SockId, std::uint32_t> waiting_on_;  // socket -> leg waiting on it
+  std::unordered_map<net::SockId, std::uint32_t> frame_legs_;  // frame socket -> its leg
   const platform::MonotonicClock& clock_;
   // Answered challenges by origin (a frame socket, or the address for tunnel requests), and the
   // connection ids handed out under them that have not connected yet.

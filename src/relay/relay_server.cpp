@@ -90,6 +90,7 @@ net::SocketCallbacks RelayServer::Callbacks() {
   net::SocketCallbacks callbacks;
   callbacks.on_frame = [this](const net::FrameEvent& event) { OnFrame(event); };
   callbacks.on_before_error = [this](net::TSock& socket, int) { hub_.OnSocketGone(socket.Id()); };
+  callbacks.on_peer_closed = [this](net::TSock& socket) { hub_.OnSocketGone(socket.Id()); };
   return callbacks;
 }
 

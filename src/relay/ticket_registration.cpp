@@ -25,6 +25,7 @@ std::int32_t NumberParameter(const foundation::TIntStringMap& params, std::int32
 }  // namespace
 
 foundation::TIntStringMap RegisterAtCommServer(const foundation::TIntStringMap& params,
+                                               const std::string& client_address,
                                                const SessionCheck& check, const TicketSink& sink) {
   const std::int32_t number = NumberParameter(params, 110);
   const std::int32_t contract = NumberParameter(params, 102);
@@ -34,7 +35,8 @@ foundation::TIntStringMap RegisterAtCommServer(const foundation::TIntStringMap& 
       ticket.substr(0, ticket.find(';')) != std::to_string(number)) {
     throw refusal::BadData("ticket");
   }
-  if (check(number, password, ticket) != contract) throw refusal::WrongSessionAccess();
+  if (check(number, password, ticket, client_address) != contract)
+    throw refusal::WrongSessionAccess();
   sink(ticket);
   return {};
 }
@@ -42,8 +44,8 @@ foundation::TIntStringMap RegisterAtCommServer(const foundation::TIntStringMap& 
 void RegisterTicketRegistration(RpcServer& rpc, SessionCheck check, TicketSink sink) {
   rpc.Register(mediation::vms::kRegisterAtCommServer,
                [check = std::move(check), sink = std::move(sink)](
-                   const foundation::TIntStringMap& params, const CallContext&) {
-                 return RegisterAtCommServer(params, check, sink);
+                   const foundation::TIntStringMap& params, const CallContext& call) {
+                 return RegisterAtCommServer(params, call.peer_address, check, sink);
                });
 }
 

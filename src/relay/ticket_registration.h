@@ -25,14 +25,18 @@ namespace kx::relay {
 // Returns the contract of the live session that number, password and ticket name; throws
 // rpc_server::ServerError when they name none, and any other exception when the answer
 // cannot be had.
-using SessionCheck = std::function<std::int32_t(std::int32_t number, const std::string& password,
-                                                const std::string& ticket)>;
+// client_address is where the registration came from, so the service slows down that caller
+// and not the relay's other clients.
+using SessionCheck =
+    std::function<std::int32_t(std::int32_t number, const std::string& password,
+                               const std::string& ticket, const std::string& client_address)>;
 // Takes an admitted ticket.
 using TicketSink = std::function<void(std::string ticket)>;
 
 // The operation itself: checks params and, when the session confirms them, hands the ticket
 // to sink. Throws the refusals above.
 foundation::TIntStringMap RegisterAtCommServer(const foundation::TIntStringMap& params,
+                                               const std::string& client_address,
                                                const SessionCheck& check, const TicketSink& sink);
 
 // Registers RegisterAtCommServer as operation 21 of rpc.

@@ -2,8 +2,8 @@
 // real kx-relay, whose session a real kx-mediation prepared: over TCP frames, over the HTTP
 // tunnel (raw POST, text POST when binary uploads are blocked, GET-only when every POST is),
 // over CONNECT and over the tunnel through a real tinyproxy with Basic authentication, with an
-// answer lost on the way, with the relay killed in the middle of a session, and with the
-// mediation service killed after the session was registered.
+// answer lost on the way, with the relay or either program killed in the middle of a session,
+// and with the mediation service killed after the session was registered.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +15,7 @@
 
 #include "http/http_context.h"
 #include "mediation/rpc/rpc_exceptions.h"
+#include "net/caller/caller_event.h"
 #include "net/caller/caller_transport.h"
 #include "net/transport/connection.h"
 #include "net/transport/session.h"
@@ -361,26 +362,42 @@ TEST_P(RelayKilled, EndsTheCallerWithAClearCode) {
 }
 
 // The participant's program dies in the middle of the session (its socket closes, as the
-// kernel closes a killed process's): the relay keeps the consultant's leg, which ends at the
-// transport's inactivity limit with its code, no hang.
-TEST_F(RelayEndToEnd, ThePeersDeathEndsTheCallerWithACode) {
+// kernel closes a killed process's): the relay reports 800 to the consultant's leg at once,
+// which the program shows as an interrupted connection; the caller's own clock stands still,
+// so its inactivity limit cannot be what ends it.
+TEST_F(RelayEndToEnd, ThePeersDeathEndsTheCallerAtOnce) {
   script_.to_send = {"one", "hold"};
   StartAnswerer(100);
   StartCaller(RelayTcp(), {.peks = 1});
   ASSERT_TRUE(RunUntil([this] { return answerer_->Received().size() == 2; }));
   answerer_.reset();
   bool ended = false;
-  for (int round = 0; round < 200 && !ended; ++round) {
+  for (int round = 0; round < 1000 && !ended; ++round) {
     reactor_.RunOnce(20);
-    clock_.Advance(std::chrono::seconds(1));
     ended = caller_->Finished();
   }
   ASSERT_TRUE(ended);
   ASSERT_GE(events_.size(), 2u);
   const Event& failure = events_[events_.size() - 2];
-  EXPECT_EQ(failure.number, 15);
+  EXPECT_EQ(failure.number, static_cast<int>(net::CallerEvent::kPeerError));
   EXPECT_EQ(failure.value, foundation::CodeNumber(net::TransportError::kInactive));
   EXPECT_EQ(events_.back().number, 14);
+}
+
+// The consultant's program dies while the participant's answer waits at the relay: the relay
+// tells the participant's leg 800 at once.
+TEST_F(RelayEndToEnd, TheConsultantsDeathIsToldToTheParticipantAtOnce) {
+  script_.to_send = {"one"};
+  StartAnswerer(1);
+  StartCaller(RelayTcp(), {.peks = 1});
+  ASSERT_TRUE(RunUntil([this] { return script_.received.size() == 2; }));
+  caller_.reset();
+  ASSERT_TRUE(answerer_->WaitForReceived(2, kWaitMs)) << answerer_->Failure();
+  const auto got = answerer_->Received();
+  EXPECT_EQ(
+      got.back(),
+      net::EncodePacket(net::command::kErrorReport, answerer_->ConnectionId(),
+                        net::U32Payload(foundation::CodeNumber(net::TransportError::kInactive))));
 }
 
 INSTANTIATE_TEST_SUITE_P(

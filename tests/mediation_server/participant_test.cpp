@@ -170,5 +170,21 @@ TEST_F(Participant, WrongTicketsFromAnotherCallerDoNotLockTheRelayOut) {
             "");
 }
 
+TEST_F(Participant, AStrangersWrongTicketsThroughTheRelayDoNotHoldBackTheRealRegistration) {
+  const std::string ticket = IntToStr(number_) + ";challenge-text;response-text";
+  const auto check = [&](const std::string& caller, const std::string& client,
+                         const std::string& t) {
+    participant_->SetAddress(caller);
+    return participant_->Refusal(
+        901, {{110, IntToStr(number_)}, {111, "sesam"}, {438, t}, {101, client}});
+  };
+  for (int i = 0; i < 8; ++i) check(kRelaySource, "10.6.6.6", "falsch");
+  EXPECT_EQ(check(kRelaySource, "10.6.6.6", ticket), "ESpaeterVersuchenException");
+  EXPECT_EQ(check(kRelaySource, "10.0.0.9", ticket), "");
+  // Only a relay may name the client: anyone else is counted under its own address.
+  for (int i = 0; i < 8; ++i) check("10.7.7.7", "10.1.1." + IntToStr(i), "falsch");
+  EXPECT_EQ(check("10.7.7.7", "10.1.1.99", ticket), "ESpaeterVersuchenException");
+}
+
 }  // namespace
 }  // namespace kx::mediation_server

@@ -59,6 +59,8 @@ class ServiceTest : public ::testing::Test {
  protected:
   static constexpr std::int32_t kContract = 7;
   static constexpr char kServer[] = "http://mediation.test/kxserver";
+  // The address the relay calls the service from.
+  static constexpr char kRelaySource[] = "10.0.0.50";
 
   class Client {
    public:
@@ -175,7 +177,8 @@ class ServiceTest : public ::testing::Test {
       throttle_,
       random_,
       clock_,
-      RelayAddresses{RelayAddress{"relay.test", 2000}, RelayAddress{"relay.test", 8080}}};
+      RelayAddresses{
+          RelayAddress{"relay.test", 2000}, RelayAddress{"relay.test", 8080}, {kRelaySource}}};
   mediation::RpcCrypto crypto_{random_};
   RpcSessionTable sessions_{clock_, random_, {}};
   RpcServer server_{deployment_.server, crypto_, sessions_, nullptr};

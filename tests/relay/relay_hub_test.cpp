@@ -366,6 +366,43 @@ TEST_F(RelayHubTest, InactivityEndsTheSilentLegAndTellsTheOtherWith800) {
   EXPECT_EQ(hub_.LegCount(), 0u);
 }
 
+// Both legs on frame sockets: the leg whose socket closes ends at once, and the other is told
+// 800 on the packet it waits with, or on its next one.
+TEST_F(RelayHubTest, AFrameSocketThatClosesEndsItsLegAndTellsTheOtherAtOnce) {
+  for (const bool other_waits : {true, false}) {
+    SCOPED_TRACE(other_waits ? "other leg waiting" : "other leg idle");
+    const net::SockId a_socket = next_socket_++;
+    const net::SockId b_socket = next_socket_++;
+    const auto on_frame_socket = [&](net::SockId socket, const std::string& peer) {
+      hub_.OnFrame(socket, peer, Packet(cmd::kChallenge, kSession, Text("challenge-a")), true);
+      hub_.OnFrame(socket, peer, Packet(cmd::kTest, 0), true);
+      const Leg leg{peer, net::DecodePacket(links_.sent[socket].back()).packet.connection_id};
+      hub_.OnFrame(socket, peer, Packet(cmd::kConnect, leg.id, U32Bytes(kSession)), true);
+      return leg;
+    };
+    const Leg a = on_frame_socket(a_socket, "10.0.0.1");
+    const Leg b = on_frame_socket(b_socket, "10.0.0.2");
+    hub_.OnFrame(a_socket, a.peer, Packet(cmd::kConnect, a.id, U32Bytes(kSession)), true);
+    ASSERT_EQ(net::DecodePacket(links_.sent[a_socket].back()).packet.command, cmd::kConnect);
+    if (other_waits) hub_.OnFrame(b_socket, b.peer, Data(0, b, ""), true);
+    links_.sent[b_socket].clear();
+
+    hub_.OnSocketGone(a_socket);
+    EXPECT_EQ(log_.back(), "connection " + std::to_string(a.id) + ": socket closed");
+    if (other_waits) {
+      EXPECT_EQ(ErrorCode(links_.sent[b_socket]), 800);
+    } else {
+      EXPECT_TRUE(links_.sent[b_socket].empty());
+      hub_.OnFrame(b_socket, b.peer, Data(0, b, ""), true);
+      EXPECT_EQ(ErrorCode(links_.sent[b_socket]), 800);
+    }
+    EXPECT_EQ(hub_.LegCount(), 0u);
+    // Its own later sockets closing is no news to anyone.
+    hub_.OnSocketGone(b_socket);
+    EXPECT_EQ(hub_.LegCount(), 0u);
+  }
+}
+
 TEST_F(RelayHubTest, ForeignRequestsAndUnknownCommands) {
   Leg leg{"10.0.0.1"};
   const net::SockId browser = next_socket_;

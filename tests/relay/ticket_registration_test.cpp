@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "net/transport/auth_ticket_store.h"
@@ -23,8 +24,11 @@ foundation::TIntStringMap Params(std::string number, std::string password, std::
   return params;
 }
 
-// The mediation service's answer for session 4711 of contract 7, password "Sitzung".
-std::int32_t Check(std::int32_t number, const std::string& password, const std::string& ticket) {
+// The mediation service's answer for session 4711 of contract 7, password "Sitzung", for the
+// client the relay names.
+std::int32_t Check(std::int32_t number, const std::string& password, const std::string& ticket,
+                   const std::string& client_address) {
+  if (client_address != "10.0.0.5") throw std::logic_error("the client's address is not passed on");
   if (number != 4711 || password != "Sitzung" || ticket != "4711;c;r") {
     throw rpc_server::ServerError("EFalscheSitzungsdatenException", "falsch");
   }
@@ -55,7 +59,7 @@ TEST(TicketRegistration, AdmitsOnlyTicketsTheMediationServiceConfirms) {
     std::optional<std::string> admitted;
     const TicketSink sink = [&admitted](std::string ticket) { admitted = std::move(ticket); };
     try {
-      RegisterAtCommServer(c.params, Check, sink);
+      RegisterAtCommServer(c.params, "10.0.0.5", Check, sink);
       EXPECT_EQ(c.refusal, nullptr) << c.what;
       EXPECT_EQ(admitted, "4711;c;r") << c.what;
     } catch (const rpc_server::ServerError& e) {

@@ -175,9 +175,28 @@ void ScriptedAnswerer::Run(std::uint16_t port) {
       break;
     }
   }
-  // Stay connected until the test is done with this leg.
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return stop_; });
+  // Stay connected until the test is done with this leg; what the relay still sends (an error
+  // report when the other leg ends) is kept with the rest.
+  bool open = true;
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      if (changed_.wait_for(lock, std::chrono::milliseconds(open ? 20 : 1000),
+                            [this] { return stop_; })) {
+        return;
+      }
+    }
+    pollfd readable{fd.Get(), POLLIN, 0};
+    if (!open || ::poll(&readable, 1, 0) <= 0) continue;
+    auto body = ReceiveFrame(fd.Get());
+    if (!body) {
+      open = false;
+      continue;
+    }
+    std::lock_guard lock(mutex_);
+    received_.push_back(std::move(*body));
+    changed_.notify_all();
+  }
 }
 
 }  // namespace kx::e2e

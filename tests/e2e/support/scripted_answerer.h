@@ -4,7 +4,8 @@
 // Code_Connect while the relay says "wait", and then plays the answerer (first data packet 1000,
 // empty): every cycle it receives is answered with "re:" + the cycle's payload. It stops
 // answering after its answer to cycle `cycles` (or at a cycle whose payload is "hold") and keeps
-// its socket open until it is destroyed, so the relay sees a live leg that is simply slow.
+// its socket open until it is destroyed, so the relay sees a live leg that is simply slow; a
+// packet the relay sends meanwhile (an error report) is received like the cycles.
 //
 // Everything it received is kept as whole packets, for byte-exact checks. Every receive has a
 // time-out, so a relay that never answers fails the test instead of hanging it.
