@@ -110,7 +110,7 @@ struct Service {
       throttle,
       random,
       clock,
-      mediation_server::RelayAddresses{mediation_server::RelayAddress{"relay", 2000}, {}}};
+      mediation_server::RelayAddresses{mediation_server::RelayAddress{"relay", 2000}, {}, {}}};
   mediation::RpcCrypto crypto{random};
   mediation_server::RpcSessionTable sessions{clock, random, {}};
   mediation_server::RpcServer server{keys.server, crypto, sessions, nullptr};
