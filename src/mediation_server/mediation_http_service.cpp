@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "foundation/win1252.h"
 #include "mediation_server/guarded_worker_pool.h"
@@ -79,8 +81,26 @@ int MediationHttpService::Bind(const std::string& host, int port) {
   return bound;
 }
 
-void MediationHttpService::Run() { server_->listen_after_bind(); }
+void MediationHttpService::Run() {
+  {
+    const std::lock_guard lock(run_mutex_);
+    if (stop_requested_) return;
+    running_ = true;
+  }
+  server_->listen_after_bind();
+  running_ = false;
+}
 
-void MediationHttpService::Stop() { server_->stop(); }
+void MediationHttpService::Stop() {
+  {
+    const std::lock_guard lock(run_mutex_);
+    stop_requested_ = true;
+    if (!running_) return;
+  }
+  while (running_) {
+    server_->stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
 
 }  // namespace kx::mediation_server

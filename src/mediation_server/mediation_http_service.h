@@ -11,8 +11,10 @@
 // Bind, then Run on one thread (it blocks, serving requests on the worker pool) until Stop,
 // which any thread may call.
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "mediation_server/rpc_server.h"
@@ -44,6 +46,9 @@ class MediationHttpService {
   // Binds host:port (port 0: any free port) and returns the bound port; throws
   // std::runtime_error when the address cannot be bound.
   int Bind(const std::string& host, int port);
+  // Serves until Stop; returns at once when Stop came first. Stop may be called from any thread
+  // at any time, also while Run is only starting: the library drops a stop that arrives before
+  // its loop runs, so Stop repeats it until Run has returned.
   void Run();
   void Stop();
 
@@ -51,6 +56,9 @@ class MediationHttpService {
   RpcServer& rpc_;
   const Limits limits_;
   std::unique_ptr<httplib::Server> server_;
+  std::mutex run_mutex_;
+  bool stop_requested_ = false;
+  std::atomic<bool> running_{false};
 };
 
 }  // namespace kx::mediation_server

@@ -59,6 +59,27 @@ std::string Ask(int port, const std::string& request, std::chrono::milliseconds 
   return answer;
 }
 
+// A stop that comes while the serving thread is only starting (a SIGTERM right after start-up)
+// must still end it: the library alone drops a stop that arrives before its loop runs.
+TEST(MediationHttpService, StopEndsRunEvenWhenItComesBeforeTheLoopRuns) {
+  platform::SystemRandom random;
+  kx::testing::FakeClock clock;
+  mediation::RpcCrypto crypto(random);
+  RpcSessionTable sessions(clock, random, {});
+  RpcServer rpc(test::SharedDeployment().server, crypto, sessions, nullptr);
+  for (int round = 0; round < 20; ++round) {
+    MediationHttpService service(rpc);
+    service.Bind("127.0.0.1", 0);
+    std::thread serving([&service] { service.Run(); });
+    if (round % 2 == 1) std::this_thread::sleep_for(1ms);
+    service.Stop();
+    serving.join();  // hangs (and the test times out) when a stop is lost
+  }
+  MediationHttpService never_run(rpc);
+  never_run.Bind("127.0.0.1", 0);
+  never_run.Stop();  // returns although Run never came
+}
+
 TEST(MediationHttpService, AnswersAProbeWhileMoreSlowClientsThanWorkersTrickleTheirRequests) {
   platform::SystemRandom random;
   kx::testing::FakeClock clock;
