@@ -364,6 +364,9 @@ TEST_F(LocalDeploymentViewer, TextTypedAtTheConsultantReachesTheParticipantsXter
   // The xterm's shell runs what is typed: the file appears only when the keys arrived.
   const auto typed = run_.Scratch() / "typed.txt";
   const std::string env = "DISPLAY=" + display_;
+  // The system report's window may lie over the viewer: bring the viewer to the front first, as
+  // a person would before clicking into it.
+  ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "windowraise", window_}), 0);
   ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "windowfocus", "--sync", window_}), 0);
   ASSERT_EQ(RunToEnd({"/usr/bin/env", env, "xdotool", "mousemove", "--window", window_, "200",
                       "200", "click", "1"}),
@@ -376,7 +379,7 @@ TEST_F(LocalDeploymentViewer, TextTypedAtTheConsultantReachesTheParticipantsXter
   for (int i = 0; i < 20 && ReadWholeFile(typed).empty(); ++i) {
     std::this_thread::sleep_for(seconds(1));
   }
-  EXPECT_EQ(ReadWholeFile(typed), "kx-typed-4711\n");
+  EXPECT_EQ(ReadWholeFile(typed), "kx-typed-4711\n") << run_.LogFile("kx-participant.log");
   ExpectCleanStop(run_);
 }
 
