@@ -16,7 +16,6 @@
 namespace kx::profiles {
 namespace {
 
-using session::sitzung::test::FakeProtocol;
 
 class ProfilesLoopback : public session::sitzung::test::LoopbackFixture {
  protected:
@@ -37,21 +36,12 @@ class ProfilesLoopback : public session::sitzung::test::LoopbackFixture {
     sitzung_ = Make(nullptr, nullptr, {&feature_});
     ASSERT_NE(sitzung_->Listener(), nullptr);
     participant::ParticipantPeer::Config peer;
-    peer.session = FakeProtocol::kSession;
-    peer.session_key = FakeProtocol::kKey;
     peer.configuration = [this](std::string_view text) {
       const participant::LiveOptions::Outcome outcome = live_.Apply(text);
       changes_.insert(changes_.end(), outcome.changes.begin(), outcome.changes.end());
     };
     peer.configuration_to_send = std::move(participant_sends);
-    participant::ParticipantLeg::Config config;
-    config.session = FakeProtocol::kSession;
-    config.ticket = kTicket;
-    config.addresses = {net::tSocketAddress("127.0.0.1", 1, net::tProtokoll::TCP,
-                                            sitzung_->Listener()->ListeningPorts().at(0))};
-    config.direct = true;
-    config.peks = 1;
-    StartParticipant(peer, std::move(config));
+    StartDirectParticipant(peer, kTicket);
   }
 
   bool Changed(const std::string& line) const {

@@ -18,7 +18,6 @@
 namespace kx::media::voice {
 namespace {
 
-using session::sitzung::test::FakeProtocol;
 
 // One loop of the microphones' sound: a whole number of blocks at 22050 Hz (the format both
 // sides agree on with version 3), so every loop is cut into the same blocks.
@@ -99,17 +98,8 @@ class VoiceLoopback : public session::sitzung::test::LoopbackFixture {
     sitzung_ = Make(nullptr, nullptr, {&feature_});
     ASSERT_NE(sitzung_->Listener(), nullptr);
     participant::ParticipantPeer::Config peer;
-    peer.session = FakeProtocol::kSession;
-    peer.session_key = FakeProtocol::kKey;
     peer.voice = &participant_voice_;
-    participant::ParticipantLeg::Config config;
-    config.session = FakeProtocol::kSession;
-    config.ticket = kTicket;
-    config.addresses = {net::tSocketAddress("127.0.0.1", 1, net::tProtokoll::TCP,
-                                            sitzung_->Listener()->ListeningPorts().at(0))};
-    config.direct = true;
-    config.peks = 1;
-    StartParticipant(peer, std::move(config));
+    StartDirectParticipant(peer, kTicket);
   }
 
   std::vector<std::int16_t> ParticipantHeard() const {

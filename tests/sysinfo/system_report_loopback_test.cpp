@@ -19,7 +19,6 @@
 namespace kx::sysinfo {
 namespace {
 
-using session::sitzung::test::FakeProtocol;
 
 // "6.1.0-18-amd64" -> "6.01.0 18-amd64": how the report writes the kernel release.
 std::string KernelReleaseText() {
@@ -73,21 +72,12 @@ class SystemReportLoopback : public session::sitzung::test::LoopbackFixture {
     sitzung_ = Make(nullptr, nullptr, {&feature_});
     ASSERT_NE(sitzung_->Listener(), nullptr);
     participant::ParticipantPeer::Config peer;
-    peer.session = FakeProtocol::kSession;
-    peer.session_key = FakeProtocol::kKey;
     peer.system_report = [this](std::int32_t flag) {
       flags_.push_back(flag);
       LinuxLocalSystemData data(facts_, log::ProcessEnvironment, std::nullopt);
       return participant::SystemReportAnswer(participant::kParticipantReportTemplate, data, {});
     };
-    participant::ParticipantLeg::Config config;
-    config.session = FakeProtocol::kSession;
-    config.ticket = kTicket;
-    config.addresses = {net::tSocketAddress("127.0.0.1", 1, net::tProtokoll::TCP,
-                                            sitzung_->Listener()->ListeningPorts().at(0))};
-    config.direct = true;
-    config.peks = 1;
-    StartParticipant(peer, std::move(config));
+    StartDirectParticipant(peer, kTicket);
   }
 
   std::vector<std::string> log_;

@@ -15,7 +15,6 @@
 namespace kx::collab::chat {
 namespace {
 
-using session::sitzung::test::FakeProtocol;
 
 class ChatLoopback : public session::sitzung::test::LoopbackFixture {
  protected:
@@ -34,8 +33,6 @@ class ChatLoopback : public session::sitzung::test::LoopbackFixture {
     sitzung_ = Make(nullptr, nullptr, {&feature_});
     ASSERT_NE(sitzung_->Listener(), nullptr);
     participant::ParticipantPeer::Config peer;
-    peer.session = FakeProtocol::kSession;
-    peer.session_key = FakeProtocol::kKey;
     peer.chat_received = [this](session::connection::MsgKind kind,
                                 std::span<const std::uint8_t> data, std::int32_t version) {
       participant_chat_.Received(kind, data, version);
@@ -44,14 +41,7 @@ class ChatLoopback : public session::sitzung::test::LoopbackFixture {
                             const session::connection::ParticipantSettings::ChatPut& put) {
       participant_chat_.Send(version, put);
     };
-    participant::ParticipantLeg::Config config;
-    config.session = FakeProtocol::kSession;
-    config.ticket = kTicket;
-    config.addresses = {net::tSocketAddress("127.0.0.1", 1, net::tProtokoll::TCP,
-                                            sitzung_->Listener()->ListeningPorts().at(0))};
-    config.direct = true;
-    config.peks = 1;
-    StartParticipant(peer, std::move(config));
+    StartDirectParticipant(peer, kTicket);
     participant_chat_.SessionRunning();
   }
 

@@ -60,17 +60,8 @@ class FilesLoopback : public session::sitzung::test::LoopbackFixture {
     sitzung_ = Make(nullptr, nullptr, {&feature_});
     ASSERT_NE(sitzung_->Listener(), nullptr);
     participant::ParticipantPeer::Config peer;
-    peer.session = FakeProtocol::kSession;
-    peer.session_key = FakeProtocol::kKey;
     peer.files = &*participant_files_;
-    participant::ParticipantLeg::Config config;
-    config.session = FakeProtocol::kSession;
-    config.ticket = kTicket;
-    config.addresses = {net::tSocketAddress("127.0.0.1", 1, net::tProtokoll::TCP,
-                                            sitzung_->Listener()->ListeningPorts().at(0))};
-    config.direct = true;
-    config.peks = 1;
-    StartParticipant(peer, std::move(config));
+    StartDirectParticipant(peer, kTicket);
   }
 
   platform::PrivateTempDir tmp_;

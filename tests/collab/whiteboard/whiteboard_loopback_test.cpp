@@ -25,7 +25,6 @@
 namespace kx::collab::whiteboard {
 namespace {
 
-using session::sitzung::test::FakeProtocol;
 using session::sitzung::test::TwoSidedScreen;
 namespace ss = session::screen;
 
@@ -103,21 +102,12 @@ class WhiteboardLoopback : public session::sitzung::test::LoopbackFixture {
     ASSERT_NE(sitzung_->Listener(), nullptr);
 
     participant::ParticipantPeer::Config peer;
-    peer.session = FakeProtocol::kSession;
-    peer.session_key = FakeProtocol::kKey;
     peer.screen = {participant_screen_.get(), participant_screen_.get()};
     peer.whiteboard_pointer = [this](std::span<const std::uint8_t> r) {
       board_->RecordReceived(r);
     };
     peer.whiteboard_outgoing = [this] { return board_->TakeOutgoing(); };
-    participant::ParticipantLeg::Config config;
-    config.session = FakeProtocol::kSession;
-    config.ticket = kTicket;
-    config.addresses = {net::tSocketAddress("127.0.0.1", 1, net::tProtokoll::TCP,
-                                            sitzung_->Listener()->ListeningPorts().at(0))};
-    config.direct = true;
-    config.peks = 1;
-    StartParticipant(peer, std::move(config));
+    StartDirectParticipant(peer, kTicket);
   }
 
   void TearDown() override {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "net/socket_address.h"
 #include "participant/participant_leg.h"
 #include "participant/participant_peer.h"
 #include "sitzung_fixture.h"
@@ -49,6 +50,21 @@ class LoopbackFixture : public SitzungFixture {
     leg_->Start();
     if (!wait_for_handshake) return;
     ASSERT_TRUE(Run([this] { return handshake_done_ && sitzung_->SessionStarted(); }));
+  }
+
+  // Starts the participant as above, calling the session's own listener directly over TCP with
+  // the session's number, key and the given ticket.
+  void StartDirectParticipant(participant::ParticipantPeer::Config peer, const char* ticket) {
+    peer.session = FakeProtocol::kSession;
+    peer.session_key = FakeProtocol::kKey;
+    participant::ParticipantLeg::Config config;
+    config.session = FakeProtocol::kSession;
+    config.ticket = ticket;
+    config.addresses = {net::tSocketAddress("127.0.0.1", 1, net::tProtokoll::TCP,
+                                            sitzung_->Listener()->ListeningPorts().at(0))};
+    config.direct = true;
+    config.peks = 1;
+    StartParticipant(peer, std::move(config));
   }
 
   // Lets n more cycles run.
