@@ -61,7 +61,8 @@ void BM_FileThroughTwoWorkers(benchmark::State& state) {
   for (auto _ : state) {
     NoTarget none;
     FolderTarget target(tmp.Path() / "in", FileTypeFilter());
-    const WorkerHooks hooks{LocalOpener(), [](std::string_view) {}, [](const std::string&) {}, {}};
+    const WorkerHooks hooks{
+        LocalOpener(), [](std::string_view) {}, [](const std::string&) {}, {}, {}};
     DataWorker sender(none, hooks);
     DataWorker receiver(target, hooks);
     target.StartBatch();
@@ -95,7 +96,11 @@ void BM_FileThroughTwoWorkers(benchmark::State& state) {
   state.counters["sender_cpu_ms_per_MB"] = sender_cpu * 1000 / mb;
   state.counters["receiver_cpu_ms_per_MB"] = receiver_cpu * 1000 / mb;
 }
-BENCHMARK(BM_FileThroughTwoWorkers)->Arg(25000)->Arg(49000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FileThroughTwoWorkers)
+    ->Arg(25000)
+    ->Arg(49000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -5,8 +5,9 @@
 // sessions are given the relay addresses named here; the relays' ticket checks may name their
 // client's address when they come from a relay source (by default the dotted addresses among
 // the relay addresses). Every setting can also come from a configuration file (--config, or
-// /etc/kavalonix/kx-mediation.conf when it exists); the command line wins. The other forms set up the database (mediation_server/admin_command.h) and end;
-// see docs/mediation-service.md and docs/man/kx-mediation.1.
+// /etc/kavalonix/kx-mediation.conf when it exists); the command line wins. The other forms set up
+// the database (mediation_server/admin_command.h) and end; see docs/mediation-service.md and
+// the man page generated from --help.
 
 #include <iostream>
 #include <string>

@@ -6,7 +6,7 @@
 // setting can also come from a configuration file (--config, or /etc/kavalonix/kx-relay.conf
 // when it exists); the command line wins. Prints "listening on HOST:TCPPORT HOST:HTTPPORT" once
 // ready (port 0 picks a free port), tells a service manager it is ready, and ends cleanly on
-// SIGTERM or SIGINT. See docs/relay.md and docs/man/kx-relay.1.
+// SIGTERM or SIGINT. See docs/relay.md and the man page generated from --help.
 
 #include <pthread.h>
 #include <signal.h>

@@ -2,7 +2,8 @@
 // The HTTP face of the mediation service: "/kxserver" answers GET requests from their query
 // and POST requests from their body, both "name=value&..." texts, through the RpcServer.
 // "GET /health" answers "ok" from a worker, so a monitor sees that requests are being served
-// (it tells nothing about the service's data). Anything else gets 404. Bodies are limited to kMaxBody bytes.
+// (it tells nothing about the service's data). Anything else gets 404. Bodies are limited to
+// kMaxBody bytes.
 //
 // Slow or idle clients cannot hold the service: every read and write has a timeout, every
 // request a deadline from its first byte to its answer that trickled bytes do not extend

@@ -18,8 +18,17 @@ namespace {
 
 // Command codes of the worker stream.
 enum Code : std::uint8_t {
-  kBatch = 2, kFile = 3, kSubFile = 4, kFolder = 5, kSubFolder = 6, kData = 7, kFileEnd = 8,
-  kControl = 9, kSize = 10, kSubSize = 11, kSkip = 12,
+  kBatch = 2,
+  kFile = 3,
+  kSubFile = 4,
+  kFolder = 5,
+  kSubFolder = 6,
+  kData = 7,
+  kFileEnd = 8,
+  kControl = 9,
+  kSize = 10,
+  kSubSize = 11,
+  kSkip = 12,
 };
 constexpr std::size_t kMaxPlain = 50000;
 
@@ -202,7 +211,8 @@ void ParticipantFiles::AddOutgoing(const fs::path& path, const std::string& name
       AddOutgoing(child, name + "\\" + child.filename().string(), false);
     }
   } else if (fs::is_regular_file(status)) {
-    sends_.push_back({path, name, false, top, static_cast<std::int64_t>(fs::file_size(path, error))});
+    sends_.push_back(
+        {path, name, false, top, static_cast<std::int64_t>(fs::file_size(path, error))});
   }
 }
 
@@ -370,7 +380,8 @@ bool ParticipantFiles::TakeCommands(const std::vector<std::uint8_t>& plain) {
       case kData:
         if (incoming_fd_ >= 0) {
           incoming_left_ -= static_cast<std::int64_t>(length);
-          if (incoming_left_ < 0 || ::write(incoming_fd_, data, length) != static_cast<ssize_t>(length)) {
+          if (incoming_left_ < 0 ||
+              ::write(incoming_fd_, data, length) != static_cast<ssize_t>(length)) {
             Log("files: write failed or too much data");
             DropIncoming();
           }

@@ -18,8 +18,8 @@
 #include "participant/live/live_options.h"
 #include "participant/mediation_url.h"
 #include "participant/participant_chat.h"
-#include "participant/participant_leg.h"
 #include "participant/participant_files.h"
+#include "participant/participant_leg.h"
 #include "participant/participant_peer.h"
 #include "participant/participant_screen.h"
 #include "participant/participant_whiteboard.h"
@@ -155,7 +155,8 @@ int ParticipantProgram::Connect(const Session& session) {
     voice.emplace(path(options_.audio_in), path(options_.audio_out), clock_, log_);
   }
   std::optional<ParticipantFiles> files;
-  if (!options_.files.empty()) files.emplace(ParticipantFiles::Options{options_.files, false, log_});
+  if (!options_.files.empty())
+    files.emplace(ParticipantFiles::Options{options_.files, false, log_});
   ParticipantChat chat({options_.name, session.side, options_.chat_reply, options_.chat_say},
                        status_, log_);
   ParticipantPeer peer(
@@ -173,13 +174,11 @@ int ParticipantProgram::Connect(const Session& session) {
        },
        options_.send_config,
        [&whiteboard](std::span<const std::uint8_t> record) { whiteboard.RecordReceived(record); },
-       [&whiteboard] { return whiteboard.TakeOutgoing(); },
-       voice ? &*voice : nullptr,
+       [&whiteboard] { return whiteboard.TakeOutgoing(); }, voice ? &*voice : nullptr,
        files ? &*files : nullptr,
        [&chat](session::connection::MsgKind kind, std::span<const std::uint8_t> data,
                std::int32_t version) { chat.Received(kind, data, version); },
-       [&chat](std::int32_t version,
-               const session::connection::ParticipantSettings::ChatPut& put) {
+       [&chat](std::int32_t version, const session::connection::ParticipantSettings::ChatPut& put) {
          chat.Send(version, put);
        }},
       random_,

@@ -52,7 +52,8 @@ void DataWorker::WriteClipboard(CommandWriter& writer, std::size_t limit) {
 bool DataWorker::TakeCommands(std::span<const std::uint8_t> incoming, bool& peer_aborted) {
   const InflateResult inflated = zipper_.Inflate(incoming);
   if (inflated.status != InflateStatus::kFine) {
-    log_("Filetransfer-Error: <tab>buffer refused (" + std::string(ToString(inflated.status)) + ")");
+    log_("Filetransfer-Error: <tab>buffer refused (" + std::string(ToString(inflated.status)) +
+         ")");
     return false;
   }
   const ReadCommandsResult read = ReadCommands(inflated.commands);
@@ -108,8 +109,9 @@ Bytes DataWorker::RunWorker(std::span<const std::uint8_t> incoming, std::size_t 
     cancel_ = false;
   } else {
     WriteClipboard(writer, limit);
-    sender_.Continue(writer, limit,
-                     {.sizes_announced = sizes_announced_, .peer_takes_times = peer_capability_ != 0});
+    sender_.Continue(
+        writer, limit,
+        {.sizes_announced = sizes_announced_, .peer_takes_times = peer_capability_ != 0});
   }
   return zipper_.Deflate(commands);
 }

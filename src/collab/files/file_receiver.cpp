@@ -68,9 +68,8 @@ FileReceiver::Outcome FileReceiver::Take(const Command& command) {
     case FileCommand::kFileEnd:
       return End(command);
     case FileCommand::kDelete:
-      target_.DeleteRequested(
-          foundation::Win1252ToUtf8({reinterpret_cast<const char*>(command.data.data()),
-                                     command.data.size()}));
+      target_.DeleteRequested(foundation::Win1252ToUtf8(
+          {reinterpret_cast<const char*>(command.data.data()), command.data.size()}));
       return Outcome::kGoOn;
     default:
       return Outcome::kGoOn;
@@ -130,8 +129,8 @@ FileReceiver::Outcome FileReceiver::End(const Command& command) {
   }
   if (!file_) return Fail("file end without a file");
   if (!file_->Finish(DecodeFileTimes(command.data))) return Fail("file could not be finished");
-  hooks_.log("Download successful for file:<tab>" + LogSafeName(current_) + " (" + GroupedBytes(file_received_) +
-             ")");
+  hooks_.log("Download successful for file:<tab>" + LogSafeName(current_) + " (" +
+             GroupedBytes(file_received_) + ")");
   file_.reset();
   CountDone();
   return Outcome::kGoOn;

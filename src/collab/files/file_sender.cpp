@@ -103,13 +103,14 @@ FileSender::Step FileSender::StartEntry(CommandWriter& writer, std::size_t room,
     hooks_.log("File skipped, 2 GB or more:<tab>" + LogSafeName(e.sent_name));
     return SkipEntry(writer, room, options, 0);
   }
-  const std::size_t header = delete_bytes + (options.sizes_announced ? kSizeBytes : 0) +
-                             kCommandHeaderBytes + name.size();
+  const std::size_t header =
+      delete_bytes + (options.sizes_announced ? kSizeBytes : 0) + kCommandHeaderBytes + name.size();
   if (room < std::max(header, kSizeBytes)) return Step::kNoRoom;
   file_ = e.size < 0 ? nullptr : hooks_.open(e);
   if (!file_) {
     hooks_.log("File could not be read, skipped:<tab>" + LogSafeName(e.sent_name));
-    return SkipEntry(writer, room, options, static_cast<std::int32_t>(std::max<std::int64_t>(e.size, 0)));
+    return SkipEntry(writer, room, options,
+                     static_cast<std::int32_t>(std::max<std::int64_t>(e.size, 0)));
   }
   if (!remove.empty()) writer.PutText(FileCommand::kDelete, remove);
   if (options.sizes_announced) {
@@ -150,7 +151,8 @@ FileSender::Step FileSender::SendPiece(CommandWriter& writer, std::size_t room,
   if (entry_sent_ < e.size) return Step::kNoRoom;
   writer.PutData(FileCommand::kFileEnd,
                  options.peer_takes_times ? EncodeFileTimes(file_->Times()) : Bytes{});
-  hooks_.log("Upload successful for file:<tab>" + LogSafeName(e.sent_name) + " (" + GroupedBytes(e.size) + ")");
+  hooks_.log("Upload successful for file:<tab>" + LogSafeName(e.sent_name) + " (" +
+             GroupedBytes(e.size) + ")");
   file_.reset();
   started_ = false;
   ++index_;

@@ -40,7 +40,8 @@ void FilesFeature::Log(std::string_view line) const {
 }
 
 WorkerHooks FilesFeature::Hooks(SourceOpener open, bool direct) {
-  return {std::move(open), [this](std::string_view line) { Log(line); },
+  return {std::move(open),
+          [this](std::string_view line) { Log(line); },
           [this](const std::string& text) {
             if (settings_.message) settings_.message(text);
           },
@@ -49,16 +50,19 @@ WorkerHooks FilesFeature::Hooks(SourceOpener open, bool direct) {
             delivered_.push_back(delivered);
             // A confirmation holds for one batch.
             direct_target_->ExpectConfirmed(std::set<std::string>{});
-          }};
+          },
+          // The platform clipboard is not connected yet: a received clipboard text is dropped.
+          {}};
 }
 
 void FilesFeature::BeginSession(std::int32_t session_number, const std::string& session_key) {
   EndSession();
   store_ = std::make_unique<TSessionFileSrv>(session_number, session_key,
                                              [this](std::string_view line) { Log(line); });
-  store_target_ = std::make_unique<StoreTarget>(*store_, std::string(kStoreOwnerPeer), 0,
-                                                own_filter_);
-  peer_store_worker_ = std::make_unique<DataWorker>(*store_target_, Hooks(StoreOpener(*store_), false));
+  store_target_ =
+      std::make_unique<StoreTarget>(*store_, std::string(kStoreOwnerPeer), 0, own_filter_);
+  peer_store_worker_ =
+      std::make_unique<DataWorker>(*store_target_, Hooks(StoreOpener(*store_), false));
   incoming_.emplace("kavalonix-incoming-");
   direct_target_ = std::make_unique<FolderTarget>(incoming_->Path(), own_filter_);
   // Nothing arrives on the transfer channel before the user confirmed it.

@@ -61,8 +61,8 @@ class LocalSource final : public SourceFile {
   platform::UniqueFd fd_;
 };
 
-void AddFolderContents(const fs::path& folder, const std::string& sent, const FileTypeFilter& filter,
-                       std::vector<SendEntry>& entries) {
+void AddFolderContents(const fs::path& folder, const std::string& sent,
+                       const FileTypeFilter& filter, std::vector<SendEntry>& entries) {
   std::error_code error;
   std::vector<fs::directory_entry> children;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -78,8 +78,8 @@ void AddFolderContents(const fs::path& folder, const std::string& sent, const Fi
       AddFolderContents(child.path(), name, filter, entries);
     } else if (fs::is_regular_file(status) && filter.Allows(name)) {
       const std::uintmax_t size = child.file_size(error);
-      entries.push_back({child.path(), name, false, false,
-                         error ? -1 : static_cast<std::int64_t>(size), {}});
+      entries.push_back(
+          {child.path(), name, false, false, error ? -1 : static_cast<std::int64_t>(size), {}});
     }
   }
 }
@@ -147,7 +147,8 @@ std::vector<SendEntry> LocalEntries(const std::vector<fs::path>& paths,
       AddFolderContents(path, name, filter, entries);
     } else {
       const std::uintmax_t size = fs::file_size(path, error);
-      entries.push_back({path, name, false, true, error ? -1 : static_cast<std::int64_t>(size), {}});
+      entries.push_back(
+          {path, name, false, true, error ? -1 : static_cast<std::int64_t>(size), {}});
     }
   }
   return entries;

@@ -29,7 +29,9 @@ class FolderTarget final : public ReceiveTarget {
   FolderTarget(const std::filesystem::path& root, FileTypeFilter filter);
 
   // The top-level names the user confirmed; unset takes any (a download the user started).
-  void ExpectConfirmed(std::optional<std::set<std::string>> names) { confirmed_ = std::move(names); }
+  void ExpectConfirmed(std::optional<std::set<std::string>> names) {
+    confirmed_ = std::move(names);
+  }
   void SetTargetNames(std::vector<std::string> names);
 
   void StartBatch() override { folder_.StartBatch(); }

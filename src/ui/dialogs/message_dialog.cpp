@@ -40,16 +40,16 @@ MessageDialogForm::MessageDialogForm(const uikit::MessageRequest& request,
     SetLeftMargin(11 + kIconSize + 5 + 11);
   }
   AddLabel(DisplayText(request.text));
-  for (const uikit::MessageDialogButton& spec : uikit::MessageDialogButtons(request.buttons)) {
-    const int result = static_cast<int>(spec.result);
+  for (const uikit::MessageDialogButton& offered : uikit::MessageDialogButtons(request.buttons)) {
+    const int result = static_cast<int>(offered.result);
     QPushButton* button =
-        AddDialogButton(QString::fromStdString(spec.caption), result, kButtonWidth);
+        AddDialogButton(QString::fromStdString(offered.caption), result, kButtonWidth);
     if (button == nullptr) break;
-    button->setDefault(spec.is_default);
-    if (spec.result == uikit::ModalResult::kNone) {  // help: nothing to close
+    button->setDefault(offered.is_default);
+    if (offered.result == uikit::ModalResult::kNone) {  // help: nothing to close
       disconnect(button, &QPushButton::clicked, this, nullptr);
     }
-    if (spec.is_cancel) cancel_result_ = result;
+    if (offered.is_cancel) cancel_result_ = result;
   }
   topmost_timer_.setSingleShot(true);
   connect(&topmost_timer_, &QTimer::timeout, this, [this] { PollTopmost(); });

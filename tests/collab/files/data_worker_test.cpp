@@ -46,9 +46,11 @@ class StoreLoop {
         client_(folder_target_, Hooks(LocalOpener())) {}
 
   WorkerHooks Hooks(SourceOpener open) {
-    return {std::move(open), [this](std::string_view l) { log.emplace_back(l); },
+    return {std::move(open),
+            [this](std::string_view l) { log.emplace_back(l); },
             [this](const std::string& m) { messages.push_back(m); },
-            [this](const std::vector<std::string>& d) { delivered.push_back(d); }};
+            [this](const std::vector<std::string>& d) { delivered.push_back(d); },
+            {}};
   }
 
   // Steps until both workers are idle; fails the test when they never settle.
@@ -112,14 +114,14 @@ TEST_F(DataWorkerTest, UploadsIntoTheStoreEncipheredAndDownloadsBackIntact) {
   const fs::path stored = *store.CompletedPath("big.bin");
   EXPECT_EQ(fs::file_size(stored), 70'001u);
   EXPECT_NE(Contents(stored), Pattern(70'001, 1));
-  EXPECT_EQ((fs::status(store.Entries().front().local_path.parent_path()).permissions() &
-             fs::perms::all),
-            fs::perms::owner_all);
+  EXPECT_EQ(
+      (fs::status(store.Entries().front().local_path.parent_path()).permissions() & fs::perms::all),
+      fs::perms::owner_all);
   EXPECT_LE(loop.largest_, 20000u);
 
   loop.store_worker_.Sender().Start(StoreDownloadEntries(
-      store, {"big.bin", "tree", "tree\\a.txt", "tree\\empty.txt", "tree\\sub",
-              "tree\\sub\\b.bin"}));
+      store,
+      {"big.bin", "tree", "tree\\a.txt", "tree\\empty.txt", "tree\\sub", "tree\\sub\\b.bin"}));
   loop.Run();
   EXPECT_EQ(Contents(incoming_ / "big.bin"), Pattern(70'001, 1));
   EXPECT_EQ(Contents(incoming_ / "tree" / "a.txt"), "alpha");
@@ -156,8 +158,7 @@ TEST_F(DataWorkerTest, AFileOfTwoGibibytesIsSkippedWithAMessageAndTheBatchGoesOn
   { std::ofstream touch(huge); }
   ASSERT_EQ(::truncate(huge.c_str(), std::int64_t{1} << 31), 0);  // sparse: no disk used
   StoreLoop loop(incoming_);
-  loop.client_.Sender().Start(
-      LocalEntries({huge, source_ / "tree" / "a.txt"}, FileTypeFilter()));
+  loop.client_.Sender().Start(LocalEntries({huge, source_ / "tree" / "a.txt"}, FileTypeFilter()));
   loop.Run();
   EXPECT_FALSE(loop.store_.Find("huge.img"));
   EXPECT_TRUE(loop.store_.CompletedPath("a.txt"));
@@ -225,14 +226,16 @@ TEST_F(DataWorkerTest, AFileThatCannotBeWrittenEndsOnlyThatFile) {
   FullDiskTarget target;
   std::vector<std::string> messages;
   std::vector<std::vector<std::string>> delivered;
-  const WorkerHooks hooks{LocalOpener(), [](std::string_view) {},
+  const WorkerHooks hooks{LocalOpener(),
+                          [](std::string_view) {},
                           [&](const std::string& m) { messages.push_back(m); },
-                          [&](const std::vector<std::string>& d) { delivered.push_back(d); }};
+                          [&](const std::vector<std::string>& d) { delivered.push_back(d); },
+                          {}};
   DataWorker sender(target, hooks);
   DataWorker receiver(target, hooks);
-  sender.Sender().Start(LocalEntries(
-      {source_ / "tree" / "a.txt", source_ / "big.bin", source_ / "tree" / "sub"},
-      FileTypeFilter()));
+  sender.Sender().Start(
+      LocalEntries({source_ / "tree" / "a.txt", source_ / "big.bin", source_ / "tree" / "sub"},
+                   FileTypeFilter()));
   Bytes back;
   for (int i = 0; i < 100; ++i) back = receiver.RunWorker(sender.RunWorker(back, 20000), 20000);
   EXPECT_EQ(target.files, 4);  // three files and the folder
@@ -285,8 +288,8 @@ TEST_F(DataWorkerTest, OlderPeersSkipWithTheSizeCode) {
   StoreLoop loop(incoming_);
   loop.client_.SetSizesAnnounced(false);
   loop.store_worker_.SetSizesAnnounced(false);
-  loop.client_.Sender().Start(LocalEntries(
-      {source_ / "missing.txt", source_ / "tree" / "a.txt"}, FileTypeFilter()));
+  loop.client_.Sender().Start(
+      LocalEntries({source_ / "missing.txt", source_ / "tree" / "a.txt"}, FileTypeFilter()));
   loop.Run();
   EXPECT_FALSE(loop.store_.Find("missing.txt"));
   EXPECT_EQ(loop.store_.Listing(1000), "a.txt;5;Kunde;5;1;3;0;\r");
@@ -319,7 +322,10 @@ TEST_F(DataWorkerTest, TwoUploadsOfOneNameNeverWriteIntoEachOthersEntry) {
 TEST_F(DataWorkerTest, ALongClipboardTextArrivesInPiecesAndIsAppliedOnceAtTheEnd) {
   std::vector<std::string> applied;
   FullDiskTarget unused;
-  WorkerHooks hooks{LocalOpener(), [](std::string_view) {}, [](const std::string&) {}, {},
+  WorkerHooks hooks{LocalOpener(),
+                    [](std::string_view) {},
+                    [](const std::string&) {},
+                    {},
                     [&](const std::string& text) { applied.push_back(text); }};
   DataWorker a(unused, hooks);
   DataWorker b(unused, hooks);
@@ -338,8 +344,10 @@ TEST_F(DataWorkerTest, AClipboardTextOverTheCapIsDropped) {
   std::vector<std::string> applied;
   std::vector<std::string> log;
   FullDiskTarget unused;
-  WorkerHooks hooks{LocalOpener(), [&](std::string_view l) { log.emplace_back(l); },
-                    [](const std::string&) {}, {},
+  WorkerHooks hooks{LocalOpener(),
+                    [&](std::string_view l) { log.emplace_back(l); },
+                    [](const std::string&) {},
+                    {},
                     [&](const std::string& text) { applied.push_back(text); }};
   DataWorker a(unused, hooks);
   DataWorker b(unused, hooks);
