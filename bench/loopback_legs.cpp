@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "net/frame_format.h"
 #include "testing/loopback_address.h"
@@ -132,6 +133,32 @@ net::TransportPacket ReceivePacket(int fd, Bytes& keep) {
 net::TransportPacket Ask(int fd, const Bytes& packet, Bytes& keep) {
   SendFrame(fd, packet);
   return ReceivePacket(fd, keep);
+}
+
+AdmittedLegs AdmitLegs(e2e::RelayWorld& world) {
+  namespace cmd = net::command;
+  const e2e::PreparedSession session = world.PrepareSession();
+  const std::string_view challenge = "challenge";
+  const Bytes text(challenge.begin(), challenge.end());
+  const auto number = net::U32Payload(session.number);
+  Bytes keep;
+  AdmittedLegs legs;
+  legs.speaker = Dial(world.TcpPort());
+  legs.answerer = Dial(world.TcpPort());
+  for (auto* leg : {&legs.speaker, &legs.answerer}) {
+    Ask(leg->Get(), net::EncodePacket(cmd::kChallenge, session.number, text), keep);
+  }
+  legs.speaker_id = Ask(legs.speaker.Get(), net::EncodePacket(cmd::kTest, 0), keep).connection_id;
+  legs.answerer_id = Ask(legs.answerer.Get(), net::EncodePacket(cmd::kTest, 0), keep).connection_id;
+  Ask(legs.answerer.Get(), net::EncodePacket(cmd::kConnect, legs.answerer_id, number), keep);
+  if (Ask(legs.speaker.Get(), net::EncodePacket(cmd::kConnect, legs.speaker_id, number), keep)
+          .command != cmd::kConnect) {
+    throw std::runtime_error("relay did not pair the legs");
+  }
+  // The answerer was told "wait"; like the program, it asks again and is connected now.
+  Ask(legs.answerer.Get(), net::EncodePacket(cmd::kConnect, legs.answerer_id, number), keep);
+  SendFrame(legs.answerer.Get(), net::EncodePacket(cmd::kDataBase, legs.answerer_id));
+  return legs;
 }
 
 }  // namespace kx::bench

@@ -1,6 +1,7 @@
 #pragma once
-// What the relay's bench and soak share: figures of a child process from /proc, and frame
-// sockets to a loopback port that send and receive whole transport packets. Every receive
+// What the relay's bench and soak share: figures of a child process from /proc, frame sockets
+// to a loopback port that send and receive whole transport packets, and a session's two legs
+// admitted and paired at the relay. Every receive
 // waits at most kIoLimitMs and throws, so a stalled relay ends a run instead of hanging it.
 
 #include <sys/types.h>
@@ -12,6 +13,7 @@
 
 #include "net/transport/transport_packet.h"
 #include "platform/unique_fd.h"
+#include "support/relay_world.h"
 
 namespace kx::bench {
 
@@ -38,5 +40,18 @@ void SendFrame(int fd, const Bytes& body);
 // The next frame's packet; its payload points into keep.
 net::TransportPacket ReceivePacket(int fd, Bytes& keep);
 net::TransportPacket Ask(int fd, const Bytes& packet, Bytes& keep);
+
+// The two legs of one session at the relay, with their connection ids.
+struct AdmittedLegs {
+  platform::UniqueFd speaker;
+  platform::UniqueFd answerer;
+  std::uint32_t speaker_id = 0;
+  std::uint32_t answerer_id = 0;
+};
+
+// Prepares a session at world's mediation service and brings both legs through the relay's
+// challenge, test and connect steps as the programs do; the answerer's first packet then waits
+// at the relay for cycle 1. Throws when the relay does not pair them.
+AdmittedLegs AdmitLegs(e2e::RelayWorld& world);
 
 }  // namespace kx::bench

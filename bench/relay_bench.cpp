@@ -48,11 +48,7 @@ constexpr std::size_t kPayloadBytes = 100;
 
 // --- sessions --------------------------------------------------------------------------------
 
-struct Pair {
-  platform::UniqueFd speaker;
-  platform::UniqueFd answerer;
-  std::uint32_t speaker_id = 0;
-  std::uint32_t answerer_id = 0;
+struct Pair : AdmittedLegs {
   std::uint32_t cycle = 0;  // the last cycle the speaker sent
   Clock::time_point sent;
 };
@@ -130,30 +126,8 @@ class RelayRig final : public Rig {
 
   void Grow(std::size_t n) override {
     while (pairs_.size() < n) {
-      const e2e::PreparedSession session = world_.PrepareSession();
-      const auto challenge = std::string_view("challenge");
-      const Bytes text(challenge.begin(), challenge.end());
-      const auto number = net::U32Payload(session.number);
-      Bytes keep;
       Pair pair;
-      pair.speaker = Dial(world_.TcpPort());
-      pair.answerer = Dial(world_.TcpPort());
-      for (auto* leg : {&pair.speaker, &pair.answerer}) {
-        Ask(leg->Get(), net::EncodePacket(cmd::kChallenge, session.number, text), keep);
-      }
-      pair.speaker_id =
-          Ask(pair.speaker.Get(), net::EncodePacket(cmd::kTest, 0), keep).connection_id;
-      pair.answerer_id =
-          Ask(pair.answerer.Get(), net::EncodePacket(cmd::kTest, 0), keep).connection_id;
-      Ask(pair.answerer.Get(), net::EncodePacket(cmd::kConnect, pair.answerer_id, number), keep);
-      if (Ask(pair.speaker.Get(), net::EncodePacket(cmd::kConnect, pair.speaker_id, number), keep)
-              .command != cmd::kConnect) {
-        throw std::runtime_error("relay did not pair the legs");
-      }
-      // The answerer was told "wait"; like the program, it asks again and is connected now.
-      Ask(pair.answerer.Get(), net::EncodePacket(cmd::kConnect, pair.answerer_id, number), keep);
-      // The answerer's first packet waits at the relay for cycle 1.
-      SendFrame(pair.answerer.Get(), net::EncodePacket(cmd::kDataBase, pair.answerer_id));
+      static_cast<AdmittedLegs&>(pair) = AdmitLegs(world_);
       pairs_.push_back(std::move(pair));
       // The relay ends legs that are silent for 90 s; setting up many sessions takes a while.
       if (pairs_.size() % 100 == 0) Exchange(pairs_, pairs_.size(), pairs_.size(), nullptr);

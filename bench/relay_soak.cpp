@@ -73,11 +73,7 @@ Options Parse(int argc, char** argv) {
   return options;
 }
 
-struct Pair {
-  platform::UniqueFd speaker;
-  platform::UniqueFd answerer;
-  std::uint32_t speaker_id = 0;
-  std::uint32_t answerer_id = 0;
+struct Pair : AdmittedLegs {
   std::uint32_t cycle = 0;  // the last cycle the speaker sent
 };
 
@@ -91,27 +87,8 @@ Bytes CyclePayload(std::size_t index, std::uint32_t cycle, std::size_t size) {
 }
 
 Pair Admit(e2e::RelayWorld& world) {
-  const e2e::PreparedSession session = world.PrepareSession();
-  const std::string_view challenge = "challenge";
-  const Bytes text(challenge.begin(), challenge.end());
-  const auto number = net::U32Payload(session.number);
-  Bytes keep;
   Pair pair;
-  pair.speaker = Dial(world.TcpPort());
-  pair.answerer = Dial(world.TcpPort());
-  for (auto* leg : {&pair.speaker, &pair.answerer}) {
-    Ask(leg->Get(), net::EncodePacket(cmd::kChallenge, session.number, text), keep);
-  }
-  pair.speaker_id = Ask(pair.speaker.Get(), net::EncodePacket(cmd::kTest, 0), keep).connection_id;
-  pair.answerer_id = Ask(pair.answerer.Get(), net::EncodePacket(cmd::kTest, 0), keep).connection_id;
-  Ask(pair.answerer.Get(), net::EncodePacket(cmd::kConnect, pair.answerer_id, number), keep);
-  if (Ask(pair.speaker.Get(), net::EncodePacket(cmd::kConnect, pair.speaker_id, number), keep)
-          .command != cmd::kConnect) {
-    throw std::runtime_error("relay did not pair the legs");
-  }
-  // The answerer was told "wait"; like the program, it asks again and is connected now.
-  Ask(pair.answerer.Get(), net::EncodePacket(cmd::kConnect, pair.answerer_id, number), keep);
-  SendFrame(pair.answerer.Get(), net::EncodePacket(cmd::kDataBase, pair.answerer_id));
+  static_cast<AdmittedLegs&>(pair) = AdmitLegs(world);
   return pair;
 }
 
